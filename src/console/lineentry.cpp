@@ -1,0 +1,258 @@
+#include "console/lineentry.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "console/console.h"
+#include "console/pc_keys.h"
+
+namespace kelvara {
+
+namespace {
+
+enum Ctrl : uint8_t {
+  kCtrlB = 2,
+  kCtrlC = 3,
+  kCtrlE = 5,
+  kCtrlF = 6,
+  kBackspace = 8,
+  kTab = 9,
+  kCtrlK = 11,
+  kEnter = 13,
+  kCtrlN = 14,
+  kCtrlR = 18,
+  kCtrlU = 21,
+  kEsc = 27,
+};
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+size_t NextWord(const std::string& t, size_t pos) {
+  while (pos < t.size() && IsWordChar(t[pos])) ++pos;
+  while (pos < t.size() && !IsWordChar(t[pos])) ++pos;
+  return pos;
+}
+
+size_t PreviousWord(const std::string& t, size_t pos) {
+  while (pos > 0 && !IsWordChar(t[pos - 1])) --pos;
+  while (pos > 0 && IsWordChar(t[pos - 1])) --pos;
+  return pos;
+}
+
+// A key that moves or erases ends insert mode.
+EditOutcome Moved(LineEdit& line) {
+  line.insert = false;
+  return EditOutcome::Edited;
+}
+
+EditOutcome Type(LineEdit& line, char c) {
+  if (line.insert || line.pos == line.text.size()) {
+    if (line.text.size() >= kMaxLine) return EditOutcome::Beep;
+    line.text.insert(line.pos, 1, c);
+  } else {
+    line.text[line.pos] = c;
+  }
+  ++line.pos;
+  return EditOutcome::Edited;
+}
+
+}  // namespace
+
+EditOutcome ApplyKey(LineEdit& line, const PcKey& key, int column) {
+  if (key.code == 0) {
+    switch (key.scan) {
+      case kScanInsert:
+        line.insert = !line.insert;
+        return EditOutcome::Edited;
+      case kScanDelete:
+        if (line.pos < line.text.size()) line.text.erase(line.pos, 1);
+        return Moved(line);
+      case kScanLeft:
+        if (line.pos > 0) --line.pos;
+        return Moved(line);
+      case kScanRight:
+        if (line.pos < line.text.size()) ++line.pos;
+        return Moved(line);
+      case kScanCtrlLeft:
+        line.pos = PreviousWord(line.text, line.pos);
+        return Moved(line);
+      case kScanCtrlRight:
+        line.pos = NextWord(line.text, line.pos);
+        return Moved(line);
+      case kScanHome:
+        line.pos = 0;
+        return Moved(line);
+      case kScanEnd:
+        line.pos = line.text.size();
+        return Moved(line);
+      case kScanCtrlEnd:
+        line.text.erase(line.pos);
+        return Moved(line);
+      default:
+        return EditOutcome::Beep;
+    }
+  }
+  switch (key.code) {
+    case kEnter:
+      line.insert = false;
+      return EditOutcome::Finished;
+    case kCtrlC:
+      return EditOutcome::Break;
+    case kCtrlR:
+      line.insert = !line.insert;
+      return EditOutcome::Edited;
+    case kBackspace:
+      if (line.pos > 0) line.text.erase(--line.pos, 1);
+      return Moved(line);
+    case kCtrlB:
+      line.pos = PreviousWord(line.text, line.pos);
+      return Moved(line);
+    case kCtrlF:
+      line.pos = NextWord(line.text, line.pos);
+      return Moved(line);
+    case kCtrlK:
+      line.pos = 0;
+      return Moved(line);
+    case kCtrlN:
+      line.pos = line.text.size();
+      return Moved(line);
+    case kCtrlE:
+      line.text.erase(line.pos);
+      return Moved(line);
+    case kEsc:
+    case kCtrlU:
+      line.text.clear();
+      line.pos = 0;
+      return Moved(line);
+    case kTab: {
+      // Blanks up to the next tab stop (columns 9, 17, 25, ...).
+      const int blanks = 8 - (column - 1) % 8;
+      if (line.text.size() + blanks > kMaxLine) return EditOutcome::Beep;
+      line.text.insert(line.pos, blanks, ' ');
+      line.pos += blanks;
+      return EditOutcome::Edited;
+    }
+    default:
+      if (key.code < 32 || key.code == 127) return EditOutcome::Beep;
+      return Type(line, static_cast<char>(key.code));
+  }
+}
+
+std::optional<std::string> ReadItem(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n')) ++i;
+  if (i < line.size() && line[i] == '"') {
+    const size_t close = line.find('"', i + 1);
+    if (close == std::string_view::npos) return std::string(line.substr(i + 1));
+    for (size_t k = close + 1; k < line.size(); ++k) {
+      if (line[k] != ' ') return std::nullopt;
+    }
+    return std::string(line.substr(i + 1, close - i - 1));
+  }
+  const size_t comma = line.find(',', i);
+  if (comma != std::string_view::npos) return std::nullopt;
+  std::string item(line.substr(i));
+  while (!item.empty() && item.back() == ' ') item.pop_back();
+  return item;
+}
+
+namespace {
+
+// The echo of the line being typed. Character k of the line stands at the screen
+// offset origin + k (offset = (row - 1) * 80 + column - 1); when the line grows
+// past row 24 the screen scrolls and the origin moves up a row.
+class Echo {
+ public:
+  Echo() : screen_(ConsoleScreen()) {
+    // The first key typed in the pending-wrap state goes to the next row.
+    if (screen_.PendingWrap()) screen_.LineEnd();
+    origin_ = (screen_.Row() - 1) * kCols + (screen_.Col() - 1);
+  }
+
+  // Rewrites the line (and blanks what it no longer covers) and places the cursor.
+  void Show(const LineEdit& line) {
+    const size_t width = std::max(line.text.size(), shown_);
+    for (size_t k = 0; k < width; ++k) {
+      const char c = k < line.text.size() ? line.text[k] : ' ';
+      PutAt(origin_ + static_cast<int>(k), static_cast<uint8_t>(c));
+    }
+    shown_ = line.text.size();
+    Place(origin_ + static_cast<int>(line.pos));
+  }
+
+  int CursorColumn(const LineEdit& line) const {
+    return (origin_ + static_cast<int>(line.pos)) % kCols + 1;
+  }
+
+  // Cursor after the last character of the line. A line that ends in column 80
+  // leaves the pending wrap, so the line end after it is a single one.
+  void ToEnd(const LineEdit& line) {
+    if (line.text.empty()) {
+      Place(origin_);
+      return;
+    }
+    PutAt(origin_ + static_cast<int>(line.text.size()) - 1,
+          static_cast<uint8_t>(line.text.back()));
+  }
+
+ private:
+  // Scrolls until the offset lies on the screen, then moves the cursor there.
+  void Place(int offset) {
+    const bool onLastRow = origin_ >= kScrollRows * kCols;
+    while (!onLastRow && offset >= kScrollRows * kCols) {
+      screen_.Move(kScrollRows, 1);
+      screen_.LineEnd();
+      origin_ -= kCols;
+      offset -= kCols;
+    }
+    if (offset >= kRows * kCols) offset = kRows * kCols - 1;
+    screen_.Move(offset / kCols + 1, offset % kCols + 1);
+  }
+
+  void PutAt(int offset, uint8_t c) {
+    Place(offset);
+    screen_.Put(c);
+  }
+
+  Screen& screen_;
+  int origin_ = 0;
+  size_t shown_ = 0;
+};
+
+}  // namespace
+
+std::string InputLine(std::string_view prompt, bool questionMark) {
+  ServiceTraps();
+  Screen& screen = ConsoleScreen();
+  for (;;) {
+    for (char c : prompt) screen.Put(static_cast<uint8_t>(c));
+    if (questionMark) {
+      screen.Put('?');
+      screen.Put(' ');
+    }
+    LineEdit line;
+    Echo echo;
+    echo.Show(line);
+    SetCursorVisible(true);
+    EditOutcome outcome;
+    do {
+      const PcKey key = WaitKeyNoTraps();
+      outcome = ApplyKey(line, key, echo.CursorColumn(line));
+      if (outcome == EditOutcome::Beep) ShortBeep();
+      if (outcome == EditOutcome::Edited) echo.Show(line);
+    } while (outcome != EditOutcome::Finished && outcome != EditOutcome::Break);
+    SetCursorVisible(false);
+    echo.ToEnd(line);
+    if (outcome == EditOutcome::Break) {
+      EmptyKeyBuffer();
+      ReportBreak();
+    }
+    screen.LineEnd();
+    if (auto item = ReadItem(line.text)) return *item;
+    screen.LineEnd();
+    for (char c : std::string_view("Redo from start")) screen.Put(static_cast<uint8_t>(c));
+    screen.LineEnd();
+  }
+}
+
+}  // namespace kelvara

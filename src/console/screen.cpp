@@ -1,0 +1,120 @@
+#include "console/screen.h"
+
+namespace kelvara {
+
+Screen::Screen() {
+  for (auto& row : cells_) row.fill(Cell{});
+}
+
+void Screen::Move(int row, int col) {
+  row_ = row < 1 ? 1 : (row > kRows ? kRows : row);
+  col_ = col < 1 ? 1 : (col > kCols ? kCols : col);
+  pendingWrap_ = false;
+  ++version_;
+}
+
+void Screen::SetCell(int row, int col, Cell cell) {
+  cells_[row - 1][col - 1] = cell;
+  ++version_;
+}
+
+void Screen::SetColours(int fg, int bg) {
+  fg_ = fg & 31;
+  bg_ = bg & 15;
+}
+
+void Screen::ScrollUp(int lastRow, Cell fill) {
+  for (int r = 0; r + 1 < lastRow; ++r) cells_[r] = cells_[r + 1];
+  cells_[lastRow - 1].fill(fill);
+  ++version_;
+}
+
+void Screen::Clear() {
+  const Cell blank{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  for (int r = 0; r < kScrollRows; ++r) cells_[r].fill(blank);
+  Move(1, 1);
+}
+
+void Screen::LineEnd() {
+  pendingWrap_ = false;
+  col_ = 1;
+  if (row_ < kScrollRows) {
+    ++row_;
+  } else {
+    // Row 24 scrolls in place; row 25 comes back to row 24 and scrolls the same way.
+    row_ = kScrollRows;
+    ScrollUp(kScrollRows, Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
+  }
+  ++version_;
+}
+
+void Screen::Put(uint8_t ch) {
+  if (pendingWrap_) LineEnd();
+  cells_[row_ - 1][col_ - 1] = Cell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  if (col_ == kCols) {
+    pendingWrap_ = true;
+  } else {
+    ++col_;
+  }
+  ++version_;
+}
+
+void Screen::WriteItem(std::string_view text) {
+  const int room = pendingWrap_ ? 0 : kCols - col_ + 1;
+  if (static_cast<int>(text.size()) > room && (col_ != 1 || pendingWrap_)) LineEnd();
+  for (char c : text) Put(static_cast<uint8_t>(c));
+}
+
+bool Screen::PutPlain(uint8_t ch) {
+  bool newRow = false;
+  auto lineFeed = [this, &newRow] {
+    newRow = true;
+    if (row_ < kRows) {
+      ++row_;
+    } else {
+      Cell fill = cells_[row_ - 1][col_ - 1];
+      fill.ch = ' ';
+      ScrollUp(kRows, fill);
+    }
+  };
+  switch (ch) {
+    case '\r':
+      col_ = 1;
+      pendingWrap_ = false;
+      break;
+    case '\n':
+      pendingWrap_ = false;
+      lineFeed();
+      break;
+    case '\b':
+      if (pendingWrap_) {
+        pendingWrap_ = false;
+      } else if (col_ > 1) {
+        --col_;
+      }
+      break;
+    case 7:  // the bell is the device's affair; nothing is shown
+      break;
+    case '\t':
+      do newRow |= PutPlain(' ');
+      while ((col_ - 1) % 8 != 0);
+      break;
+    default:
+      if (pendingWrap_) {  // left so by the program's own writes
+        col_ = 1;
+        pendingWrap_ = false;
+        lineFeed();
+      }
+      cells_[row_ - 1][col_ - 1].ch = ch;
+      // The BIOS moves on to the next row at once after column 80, so a full row
+      // followed by a line end shows an empty row, as DOS does.
+      if (++col_ > kCols) {
+        col_ = 1;
+        lineFeed();
+      }
+  }
+  ++version_;
+  return newRow;
+}
+
+}  // namespace kelvara

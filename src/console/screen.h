@@ -1,0 +1,69 @@
+// The PC text screen: 25 rows of 80 cells, a cursor with a pending-wrap state,
+// the current colours, and the rules for writing, ending lines and scrolling.
+// Pure data and rules; nothing here knows how the screen is shown.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kelvara {
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+inline constexpr int kScrollRows = 24;  // line ends scroll rows 1-24; row 25 stays
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t fg = 7;  // palette indices exactly as the program passed them
+  uint8_t bg = 0;
+};
+
+// The PC attribute byte shown for a colour pair: blink when fg >= 16, background
+// fg/bg AND 7, foreground AND 15.
+constexpr uint8_t Attribute(int fg, int bg) {
+  return static_cast<uint8_t>(((fg >= 16) ? 0x80 : 0) | ((bg & 7) << 4) | (fg & 15));
+}
+
+class Screen {
+ public:
+  Screen();
+
+  const Cell& At(int row, int col) const { return cells_[row - 1][col - 1]; }
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  bool PendingWrap() const { return pendingWrap_; }
+  int Fg() const { return fg_; }
+  int Bg() const { return bg_; }
+  // Bumped on every change, so a device can tell whether there is anything new to show.
+  uint64_t Version() const { return version_; }
+
+  void Move(int row, int col);  // cancels a pending wrap
+  void SetCell(int row, int col, Cell cell);
+  void SetColours(int fg, int bg);
+  void Clear();  // rows 1-24 blank in the current colours, cursor home; row 25 untouched
+  void Put(uint8_t ch);  // one character at the cursor, with the pending-wrap rule
+  void LineEnd();
+  // One item: a line end first when it does not fit on the rest of the row
+  // (unless the cursor is in column 1), then its characters.
+  void WriteItem(std::string_view text);
+
+  // The operating system's own console output (the fatal error report, the
+  // command interpreter): characters keep the attribute already in their cell,
+  // CR, LF, BS, BEL and TAB act as control characters, and a line feed on the last
+  // row scrolls the whole screen. Returns true when the cursor went on to a new row.
+  bool PutPlain(uint8_t ch);
+
+ private:
+  void ScrollUp(int lastRow, Cell fill);
+
+  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  int row_ = 1;
+  int col_ = 1;
+  bool pendingWrap_ = false;
+  int fg_ = 7;
+  int bg_ = 0;
+  uint64_t version_ = 0;
+};
+
+}  // namespace kelvara

@@ -1,0 +1,164 @@
+#include "console/script_device.h"
+
+#include <charconv>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/cp437.h"
+#include "console/pc_keys.h"
+
+namespace kelvara {
+
+namespace {
+
+[[noreturn]] void Bad(int lineNo, const std::string& why) {
+  throw std::runtime_error("script line " + std::to_string(lineNo) + ": " + why);
+}
+
+std::string TicksText(float ticks) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, ticks);
+  return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) {
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(script, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    if (word == "text") {
+      for (char c : Cp437(rest)) {
+        commands_.push_back({Command::Kind::Key, KeyForChar(static_cast<uint8_t>(c))});
+      }
+    } else if (word == "key") {
+      std::istringstream names(rest);
+      std::string name;
+      bool any = false;
+      while (names >> name) {
+        auto key = KeyByName(name);
+        if (!key) Bad(lineNo, "unknown key name \"" + name + "\"");
+        commands_.push_back({Command::Kind::Key, *key});
+        any = true;
+      }
+      if (!any) Bad(lineNo, "key needs a name");
+    } else if (word == "wait") {
+      double seconds = 0;
+      const char* end = rest.data() + rest.size();
+      auto res = std::from_chars(rest.data(), end, seconds);
+      if (res.ec != std::errc() || res.ptr != end || seconds < 0) {
+        Bad(lineNo, "wait needs a number of seconds");
+      }
+      commands_.push_back({Command::Kind::Wait, {}, seconds});
+    } else if (word == "dump" && rest.empty()) {
+      commands_.push_back({Command::Kind::Dump});
+    } else if (word == "dump" && rest == "attrs") {
+      commands_.push_back({Command::Kind::DumpAttrs});
+    } else if (word == "cursor" && rest.empty()) {
+      commands_.push_back({Command::Kind::Cursor});
+    } else if (word == "sounds" && rest.empty()) {
+      commands_.push_back({Command::Kind::Sounds});
+    } else {
+      Bad(lineNo, "unknown command \"" + line + "\"");
+    }
+  }
+}
+
+void ScriptDevice::Report(const Command& command, const Screen& screen) {
+  switch (command.kind) {
+    case Command::Kind::Dump:
+    case Command::Kind::DumpAttrs:
+      for (int r = 1; r <= kRows; ++r) {
+        std::string text;
+        for (int c = 1; c <= kCols; ++c) text += GlyphUtf8(screen.At(r, c).ch);
+        out_ << text << '\n';
+      }
+      if (command.kind == Command::Kind::DumpAttrs) {
+        static const char* hex = "0123456789ABCDEF";
+        for (int r = 1; r <= kRows; ++r) {
+          std::string attrs;
+          for (int c = 1; c <= kCols; ++c) {
+            const uint8_t a = Attribute(screen.At(r, c).fg, screen.At(r, c).bg);
+            attrs += hex[a >> 4];
+            attrs += hex[a & 15];
+          }
+          out_ << attrs << '\n';
+        }
+      }
+      break;
+    case Command::Kind::Cursor:
+      out_ << "cursor " << screen.Row() << ' ' << screen.Col() << '\n';
+      break;
+    case Command::Kind::Sounds:
+      for (const std::string& s : sounds_) out_ << s << '\n';
+      break;
+    case Command::Kind::Key:
+    case Command::Kind::Wait:
+      break;
+  }
+  out_.flush();
+}
+
+bool ScriptDevice::ReportsDue(double deadline) {
+  while (!commands_.empty()) {
+    if (now_ < readyAt_) {
+      if (deadline < readyAt_) {
+        if (deadline > now_) now_ = deadline;
+        return false;
+      }
+      now_ = readyAt_;
+    }
+    const Command& next = commands_.front();
+    if (next.kind == Command::Kind::Key) return true;
+    if (next.kind == Command::Kind::Wait) {
+      readyAt_ = now_ + next.seconds;
+    } else if (screen_) {
+      Report(next, *screen_);
+    } else {
+      Report(next, Screen());
+    }
+    commands_.pop_front();
+  }
+  return false;
+}
+
+std::optional<PcKey> ScriptDevice::LookForKey(double deadline) {
+  if (ReportsDue(deadline)) {
+    const PcKey key = commands_.front().key;
+    commands_.pop_front();
+    return key;
+  }
+  if (commands_.empty()) throw InputEnded{0};
+  return std::nullopt;
+}
+
+std::optional<PcKey> ScriptDevice::Sleep(double deadline) {
+  if (deadline > now_) now_ = deadline;
+  return std::nullopt;
+}
+
+void ScriptDevice::Present(const Screen& screen, bool) { screen_ = &screen; }
+
+void ScriptDevice::Play(const Sound& sound) {
+  if (sound.kind == Sound::Kind::Beep) {
+    sounds_.push_back("beep");
+  } else {
+    sounds_.push_back("tone " + std::to_string(sound.frequency) + " " + TicksText(sound.ticks));
+  }
+}
+
+void ScriptDevice::Finish(const Screen& finalScreen) {
+  for (const Command& command : commands_) Report(command, finalScreen);
+  commands_.clear();
+}
+
+}  // namespace kelvara

@@ -1,0 +1,8 @@
+#include "topics/topics.h"
+
+namespace kelvara {
+
+// Not written yet: back to the main menu.
+void ResonantFrequency() {}
+
+}  // namespace kelvara

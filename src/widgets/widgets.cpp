@@ -1,0 +1,109 @@
+#include "widgets/widgets.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "console/console.h"
+#include "console/cp437.h"
+
+namespace kelvara {
+
+void PrintAt(int row, int column, int fg, int bg, std::string_view text) {
+  MoveCursor(row, column);
+  SetColours(fg, bg);
+  WriteText(text, false);
+}
+
+void DrawBox(int top, int left, int bottom, int right, int fg, int bg, std::string_view title) {
+  static const std::string kTopLeft = Cp437("╔"), kTopRight = Cp437("╗"),
+                           kBottomLeft = Cp437("╚"), kBottomRight = Cp437("╝"),
+                           kSide = Cp437("║");
+  static const char kEdge = Cp437("═")[0];
+  SetColours(fg, bg);
+  const auto corner = [](int row, int column, const std::string& glyph) {
+    MoveCursor(row, column);
+    WriteText(glyph, true);
+  };
+  corner(top, left, kTopLeft);
+  corner(top, right, kTopRight);
+  corner(bottom, left, kBottomLeft);
+  corner(bottom, right, kBottomRight);
+  const int n = right - left - 1;
+  const std::string edge(n, kEdge);
+  MoveCursor(top, left + 1);
+  WriteText(edge, false);
+  MoveCursor(bottom, left + 1);
+  WriteText(edge, false);
+  const std::string inside(n, ' ');
+  for (int r = top + 1; r <= bottom - 1; ++r) {
+    MoveCursor(r, left + 1);
+    WriteText(inside, true);
+    MoveCursor(r, left);
+    WriteText(kSide, true);
+    MoveCursor(r, right);
+    WriteText(kSide, true);
+  }
+  MoveCursor(top, left + 2);
+  WriteText(title, true);
+}
+
+namespace {
+
+// The block letters K, V and R in lower half blocks. The second row is drawn
+// again as the fourth.
+const std::array<std::string, 4>& LogoRows() {
+  static const std::array<std::string, 4> rows = {
+      Cp437("▄    ▄   ▄     ▄   ▄▄▄▄▄ "),
+      Cp437("▄  ▄      ▄   ▄    ▄    ▄"),
+      Cp437("▄▄        ▄   ▄    ▄▄▄▄▄ "),
+      Cp437("▄    ▄     ▄▄▄     ▄    ▄"),
+  };
+  return rows;
+}
+
+}  // namespace
+
+void DrawLogo(int row, int column, int fg, int bg) {
+  const auto& p = LogoRows();
+  const std::string* order[] = {&p[0], &p[1], &p[2], &p[1], &p[3]};
+  for (int k = 0; k < 5; ++k) PrintAt(row + k, column, fg, bg, *order[k]);
+  PrintAt(row + 6, column, 11, bg, " KELVARA");
+}
+
+void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view text) {
+  std::string t = " " + std::string(text) + " ";
+  const double n = static_cast<double>(t.size());
+  SetColours(fg, bg);
+  std::string key;
+  do {
+    t = t.substr(1) + t[0];
+    MoveCursor(row, static_cast<int>(std::nearbyint(centreColumn - n / 2)));
+    WriteText(t, false);
+    key = ReadKey();
+    DelayLoop(65);
+  } while (key.empty());
+}
+
+void ErrorBeep() {
+  Tone(1000, 1);
+  Tone(750, 1);
+}
+
+void CtrlCHandler() { ErrorBeep(); }
+
+void FaultNotice(const Fault& fault) {
+  Screen& screen = ConsoleScreen();
+  std::array<Cell, kCols> saved;
+  for (int c = 1; c <= kCols; ++c) saved[c - 1] = screen.At(kRows, c);
+  const int row = screen.Row(), column = screen.Col(), fg = screen.Fg(), bg = screen.Bg();
+  ErrorBeep();
+  const std::string_view message = fault.Message();
+  PrintAt(kRows, static_cast<int>(kCols - message.size()) / 2 + 1, 15, 4, message);
+  Pause(2);
+  for (int c = 1; c <= kCols; ++c) screen.SetCell(kRows, c, saved[c - 1]);
+  MoveCursor(row, column);
+  SetColours(fg, bg);
+}
+
+}  // namespace kelvara

@@ -1,0 +1,30 @@
+// The drawing operations every screen is built from.
+#pragma once
+
+#include <string_view>
+
+#include "console/faults.h"
+
+namespace kelvara {
+
+// A text at a place in given colours; the cursor is left after it and the
+// colours stay set. Texts are code page 437 bytes (see Cp437()).
+void PrintAt(int row, int column, int fg, int bg, std::string_view text);
+// A framed box filled with blanks, the title written over its top edge.
+void DrawBox(int top, int left, int bottom, int right, int fg, int bg, std::string_view title);
+// The KVR block letters (five rows, 25 columns) and the caption two rows below.
+void DrawLogo(int row, int column, int fg, int bg);
+// The text, padded with a blank on each side, rotating left one character a
+// frame until a key is pressed; the key is consumed.
+void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view text);
+// The two-tone warning.
+void ErrorBeep();
+// What a trapped Ctrl+C does: the warning, then back to the interrupted step.
+void CtrlCHandler();
+
+// The answer to a fault caused by what the user typed: the warning, the fault's
+// message centred on row 25 in bright white on red for 2 seconds, then row 25
+// as it was.
+void FaultNotice(const Fault& fault);
+
+}  // namespace kelvara

@@ -1,0 +1,31 @@
+// kelvara-replay SCRIPT: runs Kelvara against a scripted keyboard and a virtual
+// clock, printing the screen dumps the script asks for.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "console/script_device.h"
+#include "shell/program.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kelvara-replay SCRIPT\n");
+    return 2;
+  }
+  std::ifstream script(argv[1]);
+  if (!script) {
+    std::fprintf(stderr, "kelvara-replay: cannot open %s\n", argv[1]);
+    return 2;
+  }
+  try {
+    kelvara::ScriptDevice device(script, std::cout);
+    kelvara::Screen finalScreen;
+    const int status = kelvara::RunProgram(device, &finalScreen);
+    device.Finish(finalScreen);
+    return status;
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "kelvara-replay: %s\n", e.what());
+    return 2;
+  }
+}
