@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/numtext.h"
 
 namespace kelvara {
 
@@ -13,6 +14,14 @@ void PrintAt(int row, int column, int fg, int bg, std::string_view text) {
   MoveCursor(row, column);
   SetColours(fg, bg);
   WriteText(text, false);
+}
+
+void PrintTexts(std::span<const PlacedText> texts) {
+  for (const PlacedText& t : texts) PrintAt(t.row, t.column, t.fg, t.bg, Cp437(t.text));
+}
+
+double AskNumber(std::string_view prompt, bool questionMark) {
+  return ParseNumber(InputLine(prompt, questionMark));
 }
 
 void DrawBox(int top, int left, int bottom, int right, int fg, int bg, std::string_view title) {

@@ -1,6 +1,8 @@
 // The drawing operations every screen is built from.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "console/faults.h"
@@ -17,6 +19,20 @@ void DrawLogo(int row, int column, int fg, int bg);
 // The text, padded with a blank on each side, rotating left one character a
 // frame until a key is pressed; the key is consumed.
 void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view text);
+// A screen text at its place, written in the source as UTF-8.
+struct PlacedText {
+  int row;
+  int column;
+  int fg;
+  int bg;
+  const char* text;
+};
+// PrintAt of each text in turn (converted to code page 437).
+void PrintTexts(std::span<const PlacedText> texts);
+
+// InputLine at the cursor, then the value of the line.
+double AskNumber(std::string_view prompt, bool questionMark = false);
+
 // The two-tone warning.
 void ErrorBeep();
 // What a trapped Ctrl+C does: the warning, then back to the interrupted step.
