@@ -38,7 +38,9 @@ struct ConsoleState {
 
 ConsoleState* state = nullptr;
 
-ConsoleState& S() { return *state; }
+ConsoleState& S() {
+  return *state;
+}
 
 // A key press reaching the keyboard layer: swallowed by an armed trap, else buffered.
 void Accept(const PcKey& key) {
@@ -49,7 +51,9 @@ void Accept(const PcKey& key) {
   }
 }
 
-void Present() { S().device.Present(S().screen, S().cursorVisible); }
+void Present() {
+  S().device.Present(S().screen, S().cursorVisible);
+}
 
 // The program looks for a key: one press from the device, if there is one by the deadline.
 bool Fetch(double deadline) {
@@ -78,13 +82,17 @@ std::string KeyText(const PcKey& key) {
   return std::string{'\0', static_cast<char>(key.scan)};
 }
 
-void StepBoundary() { ServiceTraps(); }
+void StepBoundary() {
+  ServiceTraps();
+}
 
 // Output through the operating system's own console (see Screen::PutPlain).
 void PlainText(std::string_view text) {
   for (char c : text) S().screen.PutPlain(static_cast<uint8_t>(c));
 }
-void PlainLineEnd() { PlainText("\r\n"); }
+void PlainLineEnd() {
+  PlainText("\r\n");
+}
 
 // The place shown in the fatal error report: the program's one code segment and
 // an offset that tells the faults apart.
@@ -111,16 +119,24 @@ std::string FaultAddress(std::string_view message) {
 
 }  // namespace
 
-ConsoleSession::ConsoleSession(Device& device) { state = new ConsoleState(device); }
+ConsoleSession::ConsoleSession(Device& device) {
+  state = new ConsoleState(device);
+}
 ConsoleSession::~ConsoleSession() {
   delete state;
   state = nullptr;
 }
 
-Screen& ConsoleScreen() { return S().screen; }
-Device& ConsoleDevice() { return S().device; }
+Screen& ConsoleScreen() {
+  return S().screen;
+}
+Device& ConsoleDevice() {
+  return S().device;
+}
 
-int PauseTicks(int seconds) { return static_cast<int>(std::lround(seconds * 18 + seconds / 5.0)); }
+int PauseTicks(int seconds) {
+  return static_cast<int>(std::lround(seconds * 18 + seconds / 5.0));
+}
 
 void MoveCursor(int row, int column) {
   StepBoundary();
@@ -181,9 +197,13 @@ PcKey WaitKeyNoTraps() {
   return key;
 }
 
-void EmptyKeyBuffer() { S().buffer.clear(); }
+void EmptyKeyBuffer() {
+  S().buffer.clear();
+}
 
-void SetCursorVisible(bool visible) { S().cursorVisible = visible; }
+void SetCursorVisible(bool visible) {
+  S().cursorVisible = visible;
+}
 
 void WaitAnyKey() {
   for (;;) {
@@ -214,9 +234,13 @@ void Tone(int frequency, float ticks) {
   S().device.Play(Sound{Sound::Kind::Tone, frequency, ticks});
 }
 
-void StopTones() { S().tonesEnd = 0; }
+void StopTones() {
+  S().tonesEnd = 0;
+}
 
-void ShortBeep() { S().device.Play(Sound{Sound::Kind::Beep, 0, 0}); }
+void ShortBeep() {
+  S().device.Play(Sound{Sound::Kind::Beep, 0, 0});
+}
 
 void DelayLoop(int passes) {
   SleepUntil(S().device.Now() + passes * kSecondsPerDelayPass, true);

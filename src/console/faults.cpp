@@ -24,7 +24,9 @@ std::string_view FaultMessage(FaultKind kind) {
   return "Internal error";
 }
 
-void RaiseFault(FaultKind kind) { throw Fault{kind}; }
+void RaiseFault(FaultKind kind) {
+  throw Fault{kind};
+}
 
 float StoreSingle(Extended v) {
   if (std::isnan(v)) RaiseFault(FaultKind::Overflow);

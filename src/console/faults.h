@@ -30,8 +30,12 @@ using Extended = long double;
 
 // Widen a stored value so the next operation is carried out in extended precision:
 // Ext(a) * b multiplies at extended precision even when a and b are floats.
-constexpr Extended Ext(float v) { return v; }
-constexpr Extended Ext(double v) { return v; }
+constexpr Extended Ext(float v) {
+  return v;
+}
+constexpr Extended Ext(double v) {
+  return v;
+}
 
 // Round to single precision (to nearest, ties to even); Overflow when the result
 // would be infinite or the value is not a number.

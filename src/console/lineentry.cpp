@@ -25,7 +25,9 @@ enum Ctrl : uint8_t {
   kEsc = 27,
 };
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool IsWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
 
 size_t NextWord(const std::string& t, size_t pos) {
   while (pos < t.size() && IsWordChar(t[pos])) ++pos;
@@ -191,8 +193,7 @@ class Echo {
       Place(origin_);
       return;
     }
-    PutAt(origin_ + static_cast<int>(line.text.size()) - 1,
-          static_cast<uint8_t>(line.text.back()));
+    PutAt(origin_ + static_cast<int>(line.text.size()) - 1, static_cast<uint8_t>(line.text.back()));
   }
 
  private:

@@ -41,7 +41,7 @@ class Screen {
   void Move(int row, int col);  // cancels a pending wrap
   void SetCell(int row, int col, Cell cell);
   void SetColours(int fg, int bg);
-  void Clear();  // rows 1-24 blank in the current colours, cursor home; row 25 untouched
+  void Clear();          // rows 1-24 blank in the current colours, cursor home; row 25 untouched
   void Put(uint8_t ch);  // one character at the cursor, with the pending-wrap rule
   void LineEnd();
   // One item: a line end first when it does not fit on the rest of the row

@@ -146,7 +146,9 @@ std::optional<PcKey> ScriptDevice::Sleep(double deadline) {
   return std::nullopt;
 }
 
-void ScriptDevice::Present(const Screen& screen, bool) { screen_ = &screen; }
+void ScriptDevice::Present(const Screen& screen, bool) {
+  screen_ = &screen;
+}
 
 void ScriptDevice::Play(const Sound& sound) {
   if (sound.kind == Sound::Kind::Beep) {

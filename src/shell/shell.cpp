@@ -49,10 +49,14 @@ void DrawMainMenu() {
   PrintAt(6, 7, 15, 5, "         MAIN Selection Menu         ");
   PrintAt(7, 16, 14, 13, kRule);
   static const char* const kItems[] = {
-      "1>  Ohms Law for DC Circuits",        "2>  Capacitive Reactance",
-      "3>  Inductive Reactance",             "4>  Resonant Frequency",
-      "5>  R-C Time Constants",              "6>  Formulas, Laws and Theories",
-      "7>  Polar / Rectangular Conversions", "8>  Base Conversions",
+      "1>  Ohms Law for DC Circuits",
+      "2>  Capacitive Reactance",
+      "3>  Inductive Reactance",
+      "4>  Resonant Frequency",
+      "5>  R-C Time Constants",
+      "6>  Formulas, Laws and Theories",
+      "7>  Polar / Rectangular Conversions",
+      "8>  Base Conversions",
       "9>  Exit to DOS",
   };
   int row = 8;
@@ -74,9 +78,8 @@ int WaitForChoice() {
 void MainMenu() {
   using Topic = void (*)();
   static const Topic kTopics[] = {
-      OhmsLawMenu,  CapacitiveReactance, InductiveReactance, ResonantFrequency,
-      RcTimeConstant, FormulasMenu,      ConversionsMenu,    BaseConversions,
-      ExitProgram,
+      OhmsLawMenu,  CapacitiveReactance, InductiveReactance, ResonantFrequency, RcTimeConstant,
+      FormulasMenu, ConversionsMenu,     BaseConversions,    ExitProgram,
   };
   for (;;) {
     ResetProgramValues();

@@ -25,9 +25,8 @@ double AskNumber(std::string_view prompt, bool questionMark) {
 }
 
 void DrawBox(int top, int left, int bottom, int right, int fg, int bg, std::string_view title) {
-  static const std::string kTopLeft = Cp437("╔"), kTopRight = Cp437("╗"),
-                           kBottomLeft = Cp437("╚"), kBottomRight = Cp437("╝"),
-                           kSide = Cp437("║");
+  static const std::string kTopLeft = Cp437("╔"), kTopRight = Cp437("╗"), kBottomLeft = Cp437("╚"),
+                           kBottomRight = Cp437("╝"), kSide = Cp437("║");
   static const char kEdge = Cp437("═")[0];
   SetColours(fg, bg);
   const auto corner = [](int row, int column, const std::string& glyph) {
@@ -99,7 +98,9 @@ void ErrorBeep() {
   Tone(750, 1);
 }
 
-void CtrlCHandler() { ErrorBeep(); }
+void CtrlCHandler() {
+  ErrorBeep();
+}
 
 void FaultNotice(const Fault& fault) {
   Screen& screen = ConsoleScreen();

@@ -8,8 +8,12 @@
 namespace kelvara {
 namespace {
 
-PcKey K(const char* name) { return *KeyByName(name); }
-PcKey C(char c) { return KeyForChar(static_cast<uint8_t>(c)); }
+PcKey K(const char* name) {
+  return *KeyByName(name);
+}
+PcKey C(char c) {
+  return KeyForChar(static_cast<uint8_t>(c));
+}
 
 LineEdit Typed(const std::string& text) {
   LineEdit line;

@@ -1,0 +1,268 @@
+// The console operations run against the script device: keys, pauses, tones,
+// the Ctrl+C trap, line entry on the screen, the banner and the fatal report.
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "console/script_device.h"
+#include "widgets/widgets.h"
+
+namespace kelvara {
+namespace {
+
+struct Outcome {
+  std::string out;  // what the script's reports printed
+  int status = -1;  // ProgramExit status; -2 when the script ran out
+  Screen screen;
+  double clock = 0;
+};
+
+Outcome RunWith(const std::string& script, const std::function<void()>& body) {
+  std::istringstream in(script);
+  std::ostringstream out;
+  ScriptDevice device(in, out);
+  Outcome run;
+  {
+    ConsoleSession session(device);
+    try {
+      body();
+      run.status = 0;
+    } catch (const ProgramExit& e) {
+      run.status = e.status;
+    } catch (const InputEnded&) {
+      run.status = -2;
+    }
+    run.screen = ConsoleScreen();
+    run.clock = device.Now();
+  }
+  run.out = out.str();
+  return run;
+}
+
+std::string RowText(const Screen& s, int row, int col = 1, int len = kCols) {
+  std::string t;
+  for (int c = col; c < col + len; ++c) t += static_cast<char>(s.At(row, c).ch);
+  return t;
+}
+
+int handlerRuns = 0;
+void CountingHandler() {
+  ++handlerRuns;
+}
+
+TEST(Pause, TicksAreEighteenASecondPlusOnePerFive) {
+  EXPECT_EQ(PauseTicks(1), 18);
+  EXPECT_EQ(PauseTicks(2), 36);
+  EXPECT_EQ(PauseTicks(3), 55);
+  EXPECT_EQ(PauseTicks(5), 91);
+  EXPECT_EQ(PauseTicks(10), 182);
+}
+
+TEST(Pause, RunsItsTicksWhenNoKeyComes) {
+  std::string key = "unset";
+  Outcome run = RunWith("wait 5\ntext A\n", [&] {
+    Pause(2);
+    key = ReadKey();
+  });
+  EXPECT_EQ(key, "");
+  EXPECT_NEAR(run.clock, 36 / 18.2, 1e-9);
+}
+
+TEST(Pause, KeyEndsItAndStaysInTheBuffer) {
+  std::string first, second;
+  Outcome run = RunWith("wait 1\ntext A\n", [&] {
+    Pause(2);
+    first = ReadKey();
+    second = ReadKey();
+  });
+  EXPECT_NEAR(run.clock, 1.0, 1e-9);
+  EXPECT_EQ(first, "A");
+  EXPECT_EQ(run.status, -2) << "the second ReadKey found the script at its end";
+}
+
+TEST(ReadKey, FunctionKeyIsZeroThenScanCode) {
+  std::string key;
+  RunWith("key F1\n", [&] { key = ReadKey(); });
+  ASSERT_EQ(key.size(), 2u);
+  EXPECT_EQ(key[0], '\0');
+  EXPECT_EQ(key[1], 59);
+}
+
+TEST(Tone, SecondToneQueuesBehindTheFirst) {
+  Outcome run = RunWith("sounds\n", [] {
+    ErrorBeep();
+    ReadKey();
+  });
+  EXPECT_EQ(run.out, "tone 1000 1\ntone 750 1\n");
+  EXPECT_NEAR(run.clock, 1 / 18.2, 1e-9) << "returns while the second tone sounds";
+}
+
+TEST(Trap, SwallowsCtrlCAndRunsHandlerWhileWaiting) {
+  handlerRuns = 0;
+  std::string after;
+  RunWith("key Ctrl+C Ctrl+C\ntext A\ntext B\n", [&] {
+    ArmCtrlCTrap(CountingHandler);
+    WaitAnyKey();
+    after = ReadKey();
+  });
+  EXPECT_EQ(handlerRuns, 2);
+  EXPECT_EQ(after, "B") << "WaitAnyKey took A, not the trapped presses";
+}
+
+TEST(Trap, OffLetsCtrlCThroughAsCode3) {
+  std::string key;
+  RunWith("key Ctrl+C\n", [&] {
+    ArmCtrlCTrap(CountingHandler);
+    DisarmCtrlCTrap();
+    key = ReadKey();
+  });
+  EXPECT_EQ(key, "\x03");
+}
+
+TEST(Trap, NotServicedInsideInputLineOnlyAfterEnter) {
+  handlerRuns = 0;
+  std::string line;
+  int runsAfterInput = -1;
+  RunWith("text 1\nkey Ctrl+C Ctrl+C\ntext 2\nkey Enter\n", [&] {
+    ArmCtrlCTrap(CountingHandler);
+    line = InputLine("? ", false);
+    runsAfterInput = handlerRuns;
+    MoveCursor(1, 1);
+  });
+  EXPECT_EQ(line, "12");
+  EXPECT_EQ(runsAfterInput, 0);
+  EXPECT_EQ(handlerRuns, 1) << "several presses set the flag once";
+}
+
+TEST(InputLine, PromptEchoAndLineEnd) {
+  std::string line;
+  Outcome run = RunWith("text  abc  \nkey Enter\n", [&] {
+    MoveCursor(5, 10);
+    SetColours(14, 1);
+    line = InputLine("Another conversion", true);
+  });
+  EXPECT_EQ(line, "abc");
+  EXPECT_EQ(RowText(run.screen, 5, 10, 26), "Another conversion?  abc  ");
+  EXPECT_EQ(run.screen.At(5, 30).fg, 14);
+  EXPECT_EQ(run.screen.Row(), 6);
+  EXPECT_EQ(run.screen.Col(), 1);
+}
+
+TEST(InputLine, RefusedEntryAsksAgainWhereTheCursorIs) {
+  std::string line;
+  Outcome run = RunWith("text a,b\nkey Enter\ntext 7\nkey Enter\n", [&] {
+    MoveCursor(3, 5);
+    line = InputLine("Value > ", false);
+  });
+  EXPECT_EQ(line, "7");
+  EXPECT_EQ(RowText(run.screen, 3, 5, 11), "Value > a,b");
+  EXPECT_EQ(RowText(run.screen, 4, 1, 1), " ");
+  EXPECT_EQ(RowText(run.screen, 5, 1, 15), "Redo from start");
+  EXPECT_EQ(RowText(run.screen, 6, 1, 9), "Value > 7");
+}
+
+TEST(InputLine, LongLineWrapsScrollsAndEditsAcrossRows) {
+  std::string line;
+  // The prompt sits at row 24, column 71; the typed line runs past column 80,
+  // which scrolls the screen, and is then edited back across the row boundary.
+  Outcome run = RunWith(
+      "text 0123456789ABCDEFGHIJ\nkey Left Left Left Left Left Left Left Left Left "
+      "Left Left Left\nkey Backspace\ntext #\nkey End Enter\n",
+      [&] {
+        MoveCursor(3, 1);
+        WriteText("marker", false);
+        MoveCursor(24, 71);
+        line = InputLine("> ", false);
+      });
+  EXPECT_EQ(line, "0123456#9ABCDEFGHIJ") << "Backspace took the 7, then # overwrote the 8";
+  EXPECT_EQ(RowText(run.screen, 1, 1, 6), "marker") << "scrolled up twice";
+  EXPECT_EQ(RowText(run.screen, 22, 71, 10), "> 0123456#");
+  EXPECT_EQ(RowText(run.screen, 23, 1, 12), "9ABCDEFGHIJ ");
+  EXPECT_EQ(run.screen.Row(), 24);
+  EXPECT_EQ(run.screen.Col(), 1);
+}
+
+TEST(InputLine, ShortBeepForRefusedKeys) {
+  Outcome run = RunWith("key F1\ntext x\nkey Enter\nsounds\n", [] {
+    InputLine("", false);
+    ReadKey();
+  });
+  EXPECT_EQ(run.out, "beep\n");
+}
+
+TEST(InputLine, UntrappedCtrlCBreaks) {
+  Outcome run = RunWith("text 12\nkey Home Ctrl+C\ntext A\n", [] {
+    MoveCursor(10, 1);
+    InputLine("N? ", false);
+  });
+  EXPECT_EQ(RowText(run.screen, 10, 1, 12), "N? 12*Break*");
+  EXPECT_EQ(RowText(run.screen, 11, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(run.status, kFatalExitStatus);
+  EXPECT_EQ(run.screen.Row(), 12);
+}
+
+TEST(FatalError, ReportNamesFaultModuleAndAddress) {
+  Outcome run = RunWith("text A\n", [] {
+    MoveCursor(20, 1);
+    SetColours(15, 1);
+    WriteText("x", false);
+    ReportFatalError("Division by zero");
+  });
+  const std::string report = RowText(run.screen, 21, 1, 68);
+  EXPECT_EQ(report.substr(0, 52), "Division by zero in module KVR101   at address 1D3A:");
+  EXPECT_EQ(report.substr(52, 4).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  EXPECT_EQ(report.substr(56), std::string(12, ' '));
+  EXPECT_EQ(RowText(run.screen, 23, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(run.screen.At(21, 1).fg, 7) << "written in the colours the cells had";
+  EXPECT_EQ(run.status, kFatalExitStatus);
+}
+
+struct BannerCase {
+  std::string text;
+  int centre;
+  int column;
+};
+
+class BannerColumn : public ::testing::TestWithParam<BannerCase> {};
+
+TEST_P(BannerColumn, CentredWithHalvesToEven) {
+  const BannerCase c = GetParam();
+  Outcome run = RunWith("text A\n", [&] { ScrollBanner(25, c.centre, 15, 8, c.text); });
+  const std::string padded = " " + c.text + " ";
+  const std::string rotated = padded.substr(1) + padded[0];
+  EXPECT_EQ(RowText(run.screen, 25, c.column, padded.size()), rotated);
+  EXPECT_EQ(run.screen.At(25, c.column - 1).ch, ' ');
+  EXPECT_EQ(run.screen.At(25, c.column).fg, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, BannerColumn,
+                         ::testing::Values(BannerCase{"Press any key.....", 40, 30},
+                                           BannerCase{"Press any key......", 40, 30},
+                                           BannerCase{"Calculated Results.....", 59, 46}));
+
+TEST(Banner, TwentiethFrameIsUnrotatedAndKeyIsConsumed) {
+  std::string after = "unset";
+  Outcome run = RunWith("wait 1.85\ntext A\ntext B\n", [&] {
+    ScrollBanner(25, 40, 15, 8, "Press any key.....");
+    after = ReadKey();
+  });
+  EXPECT_EQ(RowText(run.screen, 25, 30, 20), " Press any key..... ");
+  EXPECT_EQ(after, "B");
+  EXPECT_NEAR(run.clock, 2.0, 1e-6) << "twenty frames of a tenth of a second";
+}
+
+TEST(Banner, TrappedCtrlCBeepsAndTheBannerGoesOn) {
+  Outcome run = RunWith("key Ctrl+C\nwait 0.5\ntext A\nsounds\n", [] {
+    ArmCtrlCTrap(CtrlCHandler);
+    ScrollBanner(17, 59, 15, 13, "Calculated Results.....");
+    ReadKey();
+  });
+  EXPECT_EQ(run.out, "tone 1000 1\ntone 750 1\n");
+  EXPECT_GT(run.clock, 0.5);
+}
+
+}  // namespace
+}  // namespace kelvara
