@@ -3,8 +3,8 @@
 # followed by an "exit N" line, with NAME.expected.
 # With UPDATE=1 the expected file is written instead: read it before committing.
 set -u
-replay=$1
-script=$2
+replay=$(realpath "$1")
+script=$(realpath "$2")
 expected=${script%.script}.expected
 dir=$(dirname "$script")
 actual=$(mktemp)
