@@ -1,0 +1,38 @@
+// The formula reference behind main-menu item 6: the Formulas menu's pages and
+// what they share. Every page is fixed text; nothing is computed.
+#pragma once
+
+#include <span>
+
+#include "widgets/widgets.h"
+
+namespace kelvara {
+
+// The pages of the Formulas menu. Each draws its page or pages, waits for a key
+// under the banner of each, and returns to the menu, which draws itself afresh.
+// They run under the Ctrl+C trap that the menu armed.
+void KirchhoffPage();         // item 1
+void TheveninPage();          // item 2
+void PythagoreanTrigPages();  // item 3: two pages
+void MiscFormulasPages();     // item 4: four pages
+
+// The frame of a page, as DrawBox takes it; the title is written in the source
+// as UTF-8 like the page's texts.
+struct PageBox {
+  int top;
+  int left;
+  int bottom;
+  int right;
+  int fg;
+  int bg;
+  const char* title;
+};
+
+// One page drawn over whatever the screen shows: its box (which blanks all
+// inside its frame), its texts in table order, then the banner.
+void ShowPage(const PageBox& box, std::span<const PlacedText> texts, int bannerBg);
+// The "Press any key....." banner on row 25 that ends every page, bright white
+// on the given background, until a key is pressed; the key is consumed.
+void PageBanner(int bannerBg);
+
+}  // namespace kelvara
