@@ -1,0 +1,117 @@
+// The checked operations and the notice that answers a fault caused by a typed value.
+#include "console/faults.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include "console/console.h"
+#include "console/numtext.h"
+#include "console/script_device.h"
+#include "widgets/widgets.h"
+
+namespace kelvara {
+namespace {
+
+FaultKind KindOf(const std::function<void()>& op) {
+  try {
+    op();
+  } catch (const Fault& f) {
+    return f.kind;
+  }
+  ADD_FAILURE() << "no fault";
+  return FaultKind::OutOfMemory;
+}
+
+TEST(Faults, MessagesAreTheConsoleOnes) {
+  EXPECT_EQ(FaultMessage(FaultKind::DivisionByZero), "Division by zero");
+  EXPECT_EQ(FaultMessage(FaultKind::Overflow), "Overflow");
+  EXPECT_EQ(FaultMessage(FaultKind::IllegalFunctionCall), "Illegal function call");
+  EXPECT_EQ(FaultMessage(FaultKind::TypeMismatch), "Type mismatch");
+  EXPECT_EQ(FaultMessage(FaultKind::OutOfMemory), "Out of memory");
+}
+
+TEST(StoreSingle, RoundsToNearestAndFaultsOnlyWhenInfinite) {
+  EXPECT_EQ(StoreSingle(9999998.5L), 9999998.0f) << "a tie goes to the even single";
+  EXPECT_EQ(StoreSingle(9999999.5L), 10000000.0f);
+  // A typed value is read as a double first and only then rounded to single.
+  EXPECT_EQ(StoreSingle(ParseNumber("9999998.5000000001")), 9999998.0f);
+  EXPECT_EQ(StoreSingle(1e-50L), 0.0f);
+  EXPECT_EQ(StoreSingle(Ext(FLT_MAX)), FLT_MAX);
+  // Just under half an ulp above the largest single still rounds down to it.
+  EXPECT_EQ(StoreSingle(Ext(FLT_MAX) + std::ldexp(1.0L, 103) * 0.99L), FLT_MAX);
+  EXPECT_EQ(KindOf([] { StoreSingle(Ext(FLT_MAX) + std::ldexp(1.0L, 103)); }), FaultKind::Overflow);
+  EXPECT_EQ(KindOf([] { StoreSingle(-3.5e38L); }), FaultKind::Overflow);
+  EXPECT_EQ(KindOf([] { StoreSingle(NAN); }), FaultKind::Overflow);
+  EXPECT_EQ(KindOf([] { StoreDouble(1e309L); }), FaultKind::Overflow);
+}
+
+TEST(ExtendedArithmetic, WidenedProductKeepsTheBitsAFloatProductLoses) {
+  const float a = 16777215.0f, b = 16777215.0f;  // 2^24 - 1, squared needs 48 bits
+  EXPECT_NE(static_cast<Extended>(a * b), Ext(a) * b);
+  EXPECT_EQ(Ext(a) * b, 281474943156225.0L);
+}
+
+TEST(CheckedOperations, Table) {
+  EXPECT_EQ(KindOf([] { Divide(1, 0); }), FaultKind::DivisionByZero);
+  EXPECT_EQ(KindOf([] { Divide(-2, 0); }), FaultKind::DivisionByZero);
+  EXPECT_EQ(KindOf([] { Divide(0, 0); }), FaultKind::Overflow);
+  EXPECT_EQ(Divide(1, 4), 0.25L);
+  EXPECT_EQ(KindOf([] { SquareRoot(-1e-30L); }), FaultKind::IllegalFunctionCall);
+  EXPECT_EQ(SquareRoot(0), 0);
+  EXPECT_EQ(SquareRoot(2.25L), 1.5L);
+  EXPECT_EQ(KindOf([] { Exponential(710); }), FaultKind::Overflow);
+  EXPECT_NEAR(static_cast<double>(Exponential(-1)), 0.36787944117144233, 1e-17);
+  EXPECT_EQ(Exponential(-100000), 0);
+  EXPECT_EQ(KindOf([] { Sine(1e19L); }), FaultKind::IllegalFunctionCall);
+  EXPECT_EQ(KindOf([] { Cosine(-1e19L); }), FaultKind::IllegalFunctionCall);
+}
+
+TEST(RoundToInt, HalvesGoToEvenAndRangesAreChecked) {
+  EXPECT_EQ(RoundToInt16(2.5L), 2);
+  EXPECT_EQ(RoundToInt16(3.5L), 4);
+  EXPECT_EQ(RoundToInt16(-32768.5L), -32768);
+  EXPECT_EQ(KindOf([] { RoundToInt16(32767.5L); }), FaultKind::Overflow);
+  EXPECT_EQ(RoundToInt32(1999999999.5L), 2000000000);
+  EXPECT_EQ(RoundToInt32(-2147483648.5L), -2147483648L);
+  EXPECT_EQ(KindOf([] { RoundToInt32(-2147483648.6L); }), FaultKind::Overflow);
+  EXPECT_EQ(KindOf([] { RoundToInt32(2147483647.5L); }), FaultKind::Overflow);
+}
+
+TEST(FaultNotice, ShowsTheMessageOnRow25ThenRestoresIt) {
+  std::istringstream script("dump attrs\nsounds\nwait 10\ntext x\n");
+  std::ostringstream out;
+  ScriptDevice device(script, out);
+  ConsoleSession session(device);
+  PrintAt(25, 30, 15, 8, " Press any key..... ");
+  MoveCursor(13, 40);
+  SetColours(11, 9);
+  const Screen before = ConsoleScreen();
+  FaultNotice(Fault{FaultKind::Overflow});
+  const Screen& after = ConsoleScreen();
+  for (int c = 1; c <= kCols; ++c) {
+    EXPECT_EQ(after.At(25, c).ch, before.At(25, c).ch) << c;
+    EXPECT_EQ(after.At(25, c).bg, before.At(25, c).bg) << c;
+  }
+  EXPECT_EQ(after.Row(), 13);
+  EXPECT_EQ(after.Col(), 40);
+  EXPECT_EQ(after.Fg(), 11);
+  EXPECT_NEAR(device.Now(), 36 / 18.2 + 1 / 18.2, 1e-9) << "a tick of warning, then the pause";
+
+  // During the pause row 25 showed the message centred in bright white on red.
+  std::istringstream lines(out.str());
+  std::string line;
+  for (int i = 0; i < 25; ++i) std::getline(lines, line);
+  const size_t at = line.find("Overflow");
+  EXPECT_EQ(at, 36u);
+  for (int i = 0; i < 25; ++i) std::getline(lines, line);
+  EXPECT_EQ(line.substr(2 * 36, 2), "4F");
+  std::getline(lines, line);
+  EXPECT_EQ(line, "tone 1000 1");
+}
+
+}  // namespace
+}  // namespace kelvara
