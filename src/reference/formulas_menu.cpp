@@ -1,6 +1,4 @@
 // The Formulas menu: four reference topics and the way back to the main menu.
-#include <string>
-
 #include "console/console.h"
 #include "console/cp437.h"
 #include "reference/reference.h"
