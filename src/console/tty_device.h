@@ -1,0 +1,69 @@
+// The real terminal: shows the console model on a terminal through the curses
+// library's terminal database, and turns the terminal's keys into PC keys.
+//
+// The model is the truth and the terminal mirrors it: every cell with its code
+// page 437 glyph (an ASCII stand-in outside UTF-8 locales) in the PC colours,
+// the 80x25 screen centred in a larger terminal, and the cursor shown only while
+// a line is typed. A terminal smaller than 80x25 shows one line saying so and
+// the device waits there for a resize; keys typed meanwhile are kept.
+//
+// Waiting costs nothing: every wait blocks on the input with the caller's
+// deadline as its timeout. SIGTERM, SIGHUP, SIGQUIT and SIGINT, and the terminal
+// going away, end the run: the device throws InputEnded (status 128 + signal, or
+// kHangupStatus), the program unwinds and Close gives the terminal back intact.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "console/device.h"
+#include "console/screen.h"
+
+namespace kelvara {
+
+// The terminal could not be taken over; the text says what is wrong.
+struct TtyError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Exit status when the terminal went away without a signal (as for SIGHUP).
+inline constexpr int kHangupStatus = 128 + 1;
+
+// A readable printable-ASCII stand-in for a code page 437 glyph, for terminals
+// that cannot show UTF-8: lines for the box frames, '#' for the blocks, letters
+// without their accents.
+char AsciiStandIn(uint8_t code);
+
+class TtyDevice : public Device {
+ public:
+  // Takes over the terminal on these descriptors (the caller keeps them open).
+  // `term` is the terminal type; nullptr takes $TERM. Throws TtyError.
+  TtyDevice(int inFd, int outFd, const char* term = nullptr);
+  ~TtyDevice() override;  // Close(), when not done yet
+  TtyDevice(const TtyDevice&) = delete;
+  TtyDevice& operator=(const TtyDevice&) = delete;
+
+  std::optional<PcKey> LookForKey(double deadline) override;
+  std::optional<PcKey> Sleep(double deadline) override;
+  double Now() override;
+  void Present(const Screen& screen, bool cursorVisible) override;
+  // The terminal bell once per ErrorBeep (its first tone, the one of 1000 Hz)
+  // and once per line-entry beep.
+  void Play(const Sound& sound) override;
+
+  // Gives the terminal back as it was found. Then, when `finalScreen` is given
+  // and the run was not ended by a signal or a lost terminal, prints that
+  // screen's text on the normal screen, where it stays with the shell's prompt
+  // below it. Never throws.
+  void Close(const Screen* finalScreen = nullptr);
+
+  // True once a signal or the loss of the terminal has ended the run.
+  bool Interrupted() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kelvara
