@@ -62,18 +62,21 @@ double AskCount() {
   }
 }
 
-// One resistor on its row, asked again there, silently, while it is 0.
+// One resistor on its row, asked again there, silently, while it is 0. An entry
+// that cannot be read is blanked after the notice.
 double AskResistor(float row, float number) {
+  const int r = RoundToInt16(row);
   for (;;) {
-    MoveCursor(RoundToInt16(row), 9);
+    MoveCursor(r, 9);
     WriteText("Value of resistor", false);
     WriteNumber(number, Precision::Single, true);
-    MoveCursor(RoundToInt16(row), 30);
+    MoveCursor(r, 30);
     try {
       const double rk = AskNumber("", true);
       if (rk != 0) return rk;
     } catch (const Fault& fault) {
       FaultNotice(fault);
+      PrintAt(r, 32, 7, 9, kBlankEntry);
     }
   }
 }
