@@ -298,17 +298,20 @@ void TtyDevice::Impl::InstallSignals() {
   for (int s : kRedrawSignals) sigdelset(&waitMask, s);
   gEndSignal = 0;
   gResized = 0;
-  auto install = [this](int sig, void (*handler)(int)) {
+  auto install = [this](int sig, void (*handler)(int), bool keepIgnored) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    // A signal the caller ignores (nohup, a shell's background job) stays ignored.
+    if (keepIgnored && old.sa_handler == SIG_IGN) return;
     struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
-    struct sigaction old {};
-    sigaction(sig, &sa, &old);
+    sigaction(sig, &sa, nullptr);
     savedActions[sig] = old;
   };
-  for (int s : kEndSignals) install(s, OnEndSignal);
-  for (int s : kRedrawSignals) install(s, OnRedrawSignal);
+  for (int s : kEndSignals) install(s, OnEndSignal, true);
+  for (int s : kRedrawSignals) install(s, OnRedrawSignal, false);
 }
 
 void TtyDevice::Impl::RestoreSignals() {

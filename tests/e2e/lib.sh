@@ -1,0 +1,194 @@
+# Shared by the end-to-end tests (sourced, not run): the real kelvara in a
+# private tmux server, its screens compared with kelvara-replay's dumps of the
+# same keys. Every wait polls the pane until the expected content is there or
+# a timeout passes; no fixed sleeps.
+#
+# Usage in a test: source "$(dirname "$0")/lib.sh" "$@"   (args: kelvara, kelvara-replay)
+set -u
+
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed"
+  exit 1
+fi
+
+KELVARA=$(realpath "$1")
+REPLAY=$(realpath "$2")
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+ROOT=$(cd "$E2E_DIR/../.." && pwd)
+WORK=$(mktemp -d)
+SOCK="$WORK/tmux.sock"
+TIMEOUT=${E2E_TIMEOUT:-15}
+PASSED=0
+export LC_ALL=C.UTF-8
+# The help file shown by the exit item, in the directory kelvara runs in.
+cp "$ROOT/KVR_INFO.DOC" "$WORK/"
+
+tm() { tmux -S "$SOCK" -f /dev/null "$@"; }
+
+cleanup() {
+  tm kill-server >/dev/null 2>&1
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+ok() {
+  echo "ok: $*"
+  PASSED=$((PASSED + 1))
+}
+finish() {
+  echo "$PASSED passed, 0 failed"
+  exit 0
+}
+
+# start_shell WIDTH HEIGHT: a window of that size running a plain bash whose
+# prompt is "e2e$ ", in the work directory.
+start_shell() {
+  tm kill-server >/dev/null 2>&1
+  tm new-session -d -x "$1" -y "$2" -s e2e -c "$WORK" \
+    "env -u TMUX PS1='e2e\$ ' HOME='$WORK' bash --norc --noprofile" || fail "tmux did not start"
+  tm set -g window-size manual
+  wait_for_text 'e2e$' || fail "no shell prompt"
+}
+
+pane() { tm capture-pane -p -N -t e2e; }
+# The pane with its colours, one SGR sequence wherever they change.
+pane_colours() { tm capture-pane -p -e -N -t e2e; }
+
+# wait_for_text TEXT: polls until the pane shows TEXT.
+wait_for_text() {
+  local end=$((SECONDS + TIMEOUT))
+  while ((SECONDS < end)); do
+    pane | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# run_kelvara [ENV...]: starts kelvara from the shell, which afterwards
+# records the exit status and the terminal modes.
+run_kelvara() {
+  tm send-keys -t e2e "stty -a > stty.before; env $* '$KELVARA'; echo \"kelvara exit \$?\"; stty -a > stty.after" Enter
+}
+
+# kelvara_pid: the pid of the kelvara started from the pane's shell.
+kelvara_pid() {
+  local shell end
+  shell=$(tm display -p -t e2e '#{pane_pid}')
+  end=$((SECONDS + TIMEOUT))
+  while ((SECONDS < end)); do
+    local pid
+    pid=$(ps -o pid= --ppid "$shell" | tr -d ' ' | head -1)
+    [ -n "$pid" ] && echo "$pid" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# replay NAME LINES...: runs a script through kelvara-replay, output in $WORK/NAME.out.
+replay() {
+  local name=$1
+  shift
+  printf '%s\n' "$@" >"$WORK/$name.script"
+  (cd "$WORK" && "$REPLAY" "$name.script") >"$WORK/$name.out"
+}
+
+# The 80x25 screen within the pane, which is centred in a larger one.
+crop() {
+  local size w h top left
+  size=$(tm display -p -t e2e '#{pane_width} #{pane_height}')
+  w=${size% *}
+  h=${size#* }
+  top=$(((h - 25) / 2))
+  left=$(((w - 80) / 2))
+  sed -n "$((top + 1)),$((top + 25))p" | sed -E "s/^.{$left}//; s/^(.{80}).*/\1/"
+}
+
+# wait_for_screen FILE [ROW]: polls until the pane's 80x25 screen equals the
+# first 25 lines of FILE (a replay dump), ROW (1-based) left out of the match
+# when given (a running banner). Prints the difference on failure.
+wait_for_screen() {
+  local file=$1 skip=${2:-0} end=$((SECONDS + TIMEOUT))
+  head -25 "$file" | awk -v s="$skip" 'NR != s' >"$WORK/want"
+  while ((SECONDS < end)); do
+    pane | crop | awk -v s="$skip" 'NR != s' >"$WORK/got"
+    cmp -s "$WORK/want" "$WORK/got" && return 0
+    sleep 0.05
+  done
+  diff "$WORK/want" "$WORK/got" | head -20
+  return 1
+}
+
+# stty_unchanged: the terminal modes after the run equal those before it.
+stty_unchanged() {
+  local end=$((SECONDS + TIMEOUT))
+  while ((SECONDS < end)); do
+    [ -s "$WORK/stty.after" ] && break
+    sleep 0.05
+  done
+  diff "$WORK/stty.before" "$WORK/stty.after"
+}
+
+# check_colours ATTRS COLOURS_MODE CELLS...: the cells' colours in the pane
+# (capture-pane -e) against the PC attribute bytes of a "dump attrs" (ATTRS
+# holds its 25 attribute lines). COLOURS_MODE is 16 (bright colours) or 8
+# (bold for bright). CELLS are ROW:COL pairs, 1-based on the 80x25 screen.
+check_colours() {
+  local attrs=$1 mode=$2
+  shift 2
+  pane_colours >"$WORK/colours"
+  local size w h
+  size=$(tm display -p -t e2e '#{pane_width} #{pane_height}')
+  w=${size% *}
+  h=${size#* }
+  perl -CS -Mutf8 -e '
+    my ($attrs, $colours, $mode, $top, $left, @cells) = @ARGV;
+    open(my $a, "<:encoding(UTF-8)", $attrs) or die; my @al = <$a>; chomp @al;
+    open(my $c, "<:encoding(UTF-8)", $colours) or die; my @cl = <$c>; chomp @cl;
+    # PC palette order to ANSI order.
+    my @ansi = (0, 4, 2, 6, 1, 5, 3, 7);
+    my $bad = 0;
+    for my $cell (@cells) {
+      my ($row, $col) = split /:/, $cell;
+      my $byte = hex(substr($al[$row - 1], 2 * ($col - 1), 2));
+      my ($f, $b, $blink) = ($byte & 15, ($byte >> 4) & 7, $byte >> 7);
+      my %want = (bg => $ansi[$b], blink => $blink);
+      if ($mode == 16) { $want{fg} = $ansi[$f & 7] + ($f & 8); $want{bold} = 0; }
+      else { $want{fg} = $ansi[$f & 7]; $want{bold} = ($f & 8) ? 1 : 0; }
+      # Walk the pane to the cell, following the SGR sequences; capture-pane
+      # carries the attributes from one line on to the next.
+      my %got = (fg => -1, bg => -1, bold => 0, blink => 0);
+      my $sgr = sub {
+        my @p = split /;/, ($_[0] eq "" ? "0" : $_[0]);
+        while (@p) {
+          my $n = shift @p;
+          if ($n == 0) { %got = (fg => -1, bg => -1, bold => 0, blink => 0); }
+          elsif ($n == 1) { $got{bold} = 1; } elsif ($n == 22) { $got{bold} = 0; }
+          elsif ($n == 5) { $got{blink} = 1; } elsif ($n == 25) { $got{blink} = 0; }
+          elsif ($n >= 30 && $n <= 37) { $got{fg} = $n - 30; } elsif ($n == 39) { $got{fg} = -1; }
+          elsif ($n >= 40 && $n <= 47) { $got{bg} = $n - 40; } elsif ($n == 49) { $got{bg} = -1; }
+          elsif ($n >= 90 && $n <= 97) { $got{fg} = $n - 82; }
+          elsif ($n >= 100 && $n <= 107) { $got{bg} = $n - 92; }
+          elsif ($n == 38 || $n == 48) { shift @p; my $v = shift @p; $got{$n == 38 ? "fg" : "bg"} = $v; }
+        }
+      };
+      for my $i (0 .. $top + $row - 2) { my $l = $cl[$i]; $sgr->($1) while $l =~ /\e\[([0-9;]*)m/g; }
+      my $line = $cl[$top + $row - 1]; my $x = 0; my $target = $left + $col - 1;
+      while (length $line) {
+        if ($line =~ s/^\e\[([0-9;]*)m//) { $sgr->($1); next; }
+        last if $x == $target;
+        $line =~ s/^.//s; $x++;
+      }
+      my @k = qw(fg bg bold blink);
+      if (grep { $got{$_} != $want{$_} } @k) {
+        printf "cell %s: PC attribute %02X wants fg %d bg %d bold %d blink %d, pane has fg %d bg %d bold %d blink %d\n",
+          $cell, $byte, (map { $want{$_} } @k), (map { $got{$_} } @k);
+        $bad = 1;
+      }
+    }
+    exit $bad;
+  ' "$attrs" "$WORK/colours" "$mode" $(((h - 25) / 2)) $(((w - 80) / 2)) "$@"
+}
