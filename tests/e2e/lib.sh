@@ -16,7 +16,8 @@ REPLAY=$(realpath "$2")
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT=$(cd "$E2E_DIR/../.." && pwd)
 WORK=$(mktemp -d)
-SOCK="$WORK/tmux.sock"
+SERVERS=0
+SOCK="$WORK/tmux.0"
 TIMEOUT=${E2E_TIMEOUT:-15}
 PASSED=0
 export LC_ALL=C.UTF-8
@@ -26,8 +27,9 @@ cp "$ROOT/KVR_INFO.DOC" "$WORK/"
 tm() { tmux -S "$SOCK" -f /dev/null "$@"; }
 
 cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$WORK"
+  local s
+  for s in "$WORK"/tmux.*; do [ -S "$s" ] && tmux -S "$s" kill-server >/dev/null 2>&1; done
+  rm -rf "$WORK" 2>/dev/null || { sleep 0.2; rm -rf "$WORK"; }
 }
 trap cleanup EXIT
 
@@ -45,9 +47,11 @@ finish() {
 }
 
 # start_shell WIDTH HEIGHT: a window of that size running a plain bash whose
-# prompt is "e2e$ ", in the work directory.
+# prompt is "e2e$ ", in the work directory, on a server of its own.
 start_shell() {
   tm kill-server >/dev/null 2>&1
+  SERVERS=$((SERVERS + 1))
+  SOCK="$WORK/tmux.$SERVERS"
   tm new-session -d -x "$1" -y "$2" -s e2e -c "$WORK" \
     "env -u TMUX PS1='e2e\$ ' HOME='$WORK' bash --norc --noprofile" || fail "tmux did not start"
   tm set -g window-size manual
