@@ -14,11 +14,11 @@ namespace {
 // One pass: the box drawn empty, then the three questions. Throws the fault of a
 // value that cannot be read or stored; the later questions are then not asked.
 void AskThreeValuesOnce(const ThreeValueEntry& e, float& first, float& second, float& third) {
-  DrawBox(e.top, e.left, e.bottom, e.right, e.boxFg, e.boxBg, "");
+  DrawBox(e.box[0], e.box[1], e.box[2], e.box[3], e.box[4], e.box[5], "");
   float* const values[] = {&first, &second, &third};
-  SetColours(e.fg, e.bg);
+  SetColours(e.question[1], e.question[2]);
   for (int i = 0; i < 3; ++i) {
-    MoveCursor(13 + i, e.column);
+    MoveCursor(13 + i, e.question[0]);
     *values[i] = StoreSingle(AskNumber(e.prompts[i]));
   }
 }
@@ -47,15 +47,8 @@ void DrawReactancePage(const ReactancePage& page) {
 void AskReactanceValues(const ReactancePage& page, float& component, float& frequency,
                         float& reactance) {
   const ThreeValueEntry entry = {
-      11,
-      5,
-      17,
-      60,
-      12,
-      9,
-      7,
-      11,
-      9,
+      {11, 5, 17, 60, 12, 9},
+      {7, 11, 9},
       {page.componentPrompt, "Enter frequency in hertz    > ", "Enter reactance in ohms     > "}};
   AskThreeValues(entry, component, frequency, reactance);
 }

@@ -14,8 +14,8 @@ inline constexpr double InvTwoPi = 0.15915494307111402;
 
 // An entry box and its three questions, on rows 13, 14 and 15.
 struct ThreeValueEntry {
-  int top, left, bottom, right, boxFg, boxBg;
-  int column, fg, bg;
+  int box[6];       // top, left, bottom, right, fg, bg
+  int question[3];  // column, fg, bg
   const char* prompts[3];
 };
 

@@ -27,15 +27,8 @@ const PlacedText kFormula[] = {
     {15, 7, 14, 13, "             2π√LC"},
 };
 
-const ThreeValueEntry kEntry = {12,
-                                30,
-                                19,
-                                78,
-                                7,
-                                12,
-                                32,
-                                13,
-                                12,
+const ThreeValueEntry kEntry = {{12, 30, 19, 78, 7, 12},
+                                {32, 13, 12},
                                 {"Enter value of L in henries > ", "Enter value of C in farads  > ",
                                  "Enter frequency in hertz    > "}};
 
