@@ -385,6 +385,46 @@ constexpr int kMaxDigits = 18;
 // Exponent digits beyond this cannot change the outcome (0 or Overflow).
 constexpr int kExponentLimit = 100000;
 
+inline bool IsDigit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// Whether the eight bytes (first byte lowest) are all decimal digits.
+inline bool AreEightDigits(u64 v) {
+  return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+         0x3333333333333333;
+}
+
+// The value of eight decimal digits (first byte lowest, most significant).
+inline u64 EightDigitsValue(u64 v) {
+  v -= 0x3030303030303030;
+  v = v * 10 + (v >> 8);  // pairs of digits in every other byte
+  constexpr u64 kMask = 0x000000FF000000FF;
+  constexpr u64 kMul1 = 100 + (u64{1000000} << 32);
+  constexpr u64 kMul2 = 1 + (u64{10000} << 32);
+  return (((v & kMask) * kMul1) + (((v >> 16) & kMask) * kMul2)) >> 32;
+}
+
+// Reads a run of digits from p into w while fewer than 18 are kept; the first
+// one is a digit, and w is not 0 or the digit is not 0.
+inline void ReadSignificantDigits(const char*& p, const char* end, u64& w, int& kept) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (kept <= kMaxDigits - 8 && end - p >= 8) {
+      u64 chunk;
+      std::memcpy(&chunk, p, 8);
+      if (!AreEightDigits(chunk)) break;
+      w = w * 100000000 + EightDigitsValue(chunk);
+      kept += 8;
+      p += 8;
+    }
+  }
+  while (p < end && kept < kMaxDigits && IsDigit(*p)) {
+    w = w * 10 + static_cast<unsigned>(*p - '0');
+    ++kept;
+    ++p;
+  }
+}
+
 inline bool IsInnerBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -544,19 +584,23 @@ double ParseNumber(std::string_view text) {
   int kept = 0;      // how many
   int exponent = 0;  // value = w * 10^exponent
   bool point = false;
-  for (;; ++p, c = next()) {
+  for (;; c = next()) {
     if (c >= '0' && c <= '9') {
-      if (kept < kMaxDigits && (w != 0 || c != '0')) {
-        w = w * 10 + static_cast<unsigned>(c - '0');
-        ++kept;
-        if (point) --exponent;
-      } else if (w == 0) {
+      if (w == 0 && c == '0') {
         if (point) --exponent;  // a leading zero after the point
-      } else if (!point) {
-        ++exponent;  // a digit beyond the 18th, before the point
+        ++p;
+      } else if (kept < kMaxDigits) {
+        const char* const start = p;
+        ReadSignificantDigits(p, end, w, kept);
+        if (point) exponent -= static_cast<int>(p - start);
+      } else {
+        const char* const start = p;
+        while (p < end && IsDigit(*p)) ++p;
+        if (!point) exponent += static_cast<int>(p - start);  // beyond the 18th
       }
     } else if (c == '.' && !point) {
       point = true;
+      ++p;
     } else {
       break;
     }
