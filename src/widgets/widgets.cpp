@@ -108,8 +108,12 @@ void FaultNotice(const Fault& fault) {
   for (int c = 1; c <= kCols; ++c) saved[c - 1] = screen.At(kRows, c);
   const int row = screen.Row(), column = screen.Col(), fg = screen.Fg(), bg = screen.Bg();
   ErrorBeep();
+  // The whole bottom row becomes the notice, so nothing left there from a banner
+  // runs into the message.
   const std::string_view message = fault.Message();
-  PrintAt(kRows, static_cast<int>(kCols - message.size()) / 2 + 1, 15, 4, message);
+  std::string line(kCols, ' ');
+  line.replace((kCols - message.size()) / 2, message.size(), message);
+  PrintAt(kRows, 1, 15, 4, line);
   Pause(2);
   for (int c = 1; c <= kCols; ++c) screen.SetCell(kRows, c, saved[c - 1]);
   MoveCursor(row, column);

@@ -38,9 +38,9 @@ void ErrorBeep();
 // What a trapped Ctrl+C does: the warning, then back to the interrupted step.
 void CtrlCHandler();
 
-// The answer to a fault caused by what the user typed: the warning, the fault's
-// message centred on row 25 in bright white on red for 2 seconds, then row 25
-// as it was.
+// The answer to a fault caused by what the user typed: the warning, row 25
+// in bright white on red with the fault's message centred, for 2 seconds; then
+// row 25 as it was.
 void FaultNotice(const Fault& fault);
 
 }  // namespace kelvara
