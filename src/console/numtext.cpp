@@ -629,7 +629,7 @@ double ParseNumber(std::string_view text) {
     if (value > DBL_MAX || (value == DBL_MAX && ReachesDoubleMax(w, exponent))) {
       RaiseFault(FaultKind::Overflow);
     }
-    if (negative) value = -value;
+    if (negative && value != 0) value = -value;  // a value too small is 0, never -0
   }
 
   if (c == '%') {

@@ -447,6 +447,12 @@ TEST(ParseNumber, KnownTexts) {
   }
 }
 
+TEST(ParseNumber, ZeroHasNoSign) {
+  EXPECT_FALSE(std::signbit(ParseNumber("-0")));
+  EXPECT_FALSE(std::signbit(ParseNumber("-1E-400")));
+  EXPECT_FALSE(std::signbit(ParseNumber("-")));
+}
+
 TEST(ParseNumber, OnlyTheFirst255CharactersCount) {
   EXPECT_EQ(ParseNumber(std::string(253, ' ') + "12"), 12);
   EXPECT_EQ(ParseNumber(std::string(254, ' ') + "12"), 1);
