@@ -493,14 +493,14 @@ double NearestDouble(u64 w, int x) {
   if (lead > 1023) return HUGE_VAL;
   int keep = lead >= -1022 ? 53 : lead + 1075;  // significant bits kept
   if (keep < 0) return 0.0;                     // below half the least denormal
-  const int cut = top + 1 - keep;               // bits dropped, 139 .. 192
+  const int cut = top + 1 - keep;               // bits dropped, 138 .. 192
   // mant = product >> cut; rem = product mod 2^cut compared with half = 2^(cut-1).
   u64 mant;
   int cmp;  // sign of rem - half
   bool near_half;
   {
     // Shift the 192-bit product right by cut (>= 128): mant from w2 (and w1).
-    const int s = cut - 128;  // 11 .. 64
+    const int s = cut - 128;  // 10 .. 64
     mant = s == 64 ? 0 : w2 >> s;
     // rem = (w2 mod 2^s) : w1 : w0, half = 2^(s-1) : 0 : 0.
     const u64 rem_top = s == 64 ? w2 : w2 & ((u64{1} << s) - 1);
