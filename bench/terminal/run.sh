@@ -48,7 +48,6 @@ EOF
 
 tm new-session -d -s bench -x 80 -y 25 -c "$WORK" "sleep 1000000"
 tm set -g default-size 80x25
-CLK=$(getconf CLK_TCK)
 N=0
 
 # launch CMD...: a new 80x25 window that execs CMD once told to; sets WIN and PID.
@@ -90,10 +89,10 @@ wait_text() {
   return 1
 }
 
-# sample: CPU ticks and context switches of $PID.
+# sample: CPU time (ns, from schedstat) and context switches of $PID.
 sample() {
   local ticks switches
-  ticks=$(cut -d')' -f2- "/proc/$PID/stat" | awk '{ print $12 + $13 }')
+  ticks=$(cut -d' ' -f1 "/proc/$PID/schedstat")
   switches=$(awk '/ctxt_switches/ { s += $2 } END { print s }' "/proc/$PID/status")
   echo "$ticks $switches"
 }
@@ -107,7 +106,7 @@ measure() {
   sleep "$SECS"
   t1=$EPOCHREALTIME
   b=($(sample))
-  awk -v t=$((b[0] - a[0])) -v s=$((b[1] - a[1])) -v clk="$CLK" -v secs="$SECS" \
+  awk -v t=$((b[0] - a[0])) -v s=$((b[1] - a[1])) -v secs="$SECS" \
     -v t0="$t0" -v t1="$t1" '
     $1 >= t0 && $1 <= t1 {
       if (!started) { started = 1; first = prev } 
@@ -116,7 +115,7 @@ measure() {
     }
     { prev = $2 }
     END {
-      printf "%.2f %.1f %.1f %s\n", 100 * t / clk / secs, s / secs, frames / secs,
+      printf "%.3f %.1f %.1f %s\n", 100 * t / 1e9 / secs, s / secs, frames / secs,
         (frames ? sprintf("%.1f", bytes / frames) : "-")
     }' "$WORK/$WIN.chunks"
 }

@@ -552,6 +552,7 @@ void TtyDevice::Impl::Draw() {
     attrKnown = true;
     Emit(clear);
     curY = curX = -1;
+    cursorShown = -1;  // after a stop and a resume, whoever wrote last may have shown it
     for (auto& row : shown) row.fill(Shown{});
     valid = true;
   }
