@@ -32,22 +32,6 @@ void DrawFormulasMenu() {
   PrintTexts(kMenuTexts);
 }
 
-// Asks on row 14 until the value is 5 or less. A value above 5, or a number
-// that cannot be read (after its notice), is asked again in the same place
-// without blanking the earlier entry.
-double AskChoice() {
-  for (;;) {
-    MoveCursor(14, 9);
-    SetColours(14, 9);
-    try {
-      const double choice = AskNumber("Enter your choice > ");
-      if (!(choice > 5)) return choice;
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-    }
-  }
-}
-
 }  // namespace
 
 void FormulasMenu() {
@@ -56,7 +40,7 @@ void FormulasMenu() {
                                 MiscFormulasPages};
   for (;;) {
     DrawFormulasMenu();
-    const double choice = AskChoice();
+    const double choice = AskMenuChoice(14, 9, 14, 9, 5);
     // Only the exact item numbers show a page; 5 and every other value leave.
     Page page = nullptr;
     for (int item = 1; item <= 4; ++item) {

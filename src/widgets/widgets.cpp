@@ -24,6 +24,19 @@ double AskNumber(std::string_view prompt, bool questionMark) {
   return ParseNumber(InputLine(prompt, questionMark));
 }
 
+double AskMenuChoice(int row, int column, int fg, int bg, int lastItem) {
+  for (;;) {
+    MoveCursor(row, column);
+    SetColours(fg, bg);
+    try {
+      const double choice = AskNumber("Enter your choice > ");
+      if (!(choice > lastItem)) return choice;
+    } catch (const Fault& fault) {
+      FaultNotice(fault);
+    }
+  }
+}
+
 void DrawBox(int top, int left, int bottom, int right, int fg, int bg, std::string_view title) {
   static const std::string kTopLeft = Cp437("╔"), kTopRight = Cp437("╗"), kBottomLeft = Cp437("╚"),
                            kBottomRight = Cp437("╝"), kSide = Cp437("║");

@@ -33,6 +33,11 @@ void PrintTexts(std::span<const PlacedText> texts);
 // InputLine at the cursor, then the value of the line.
 double AskNumber(std::string_view prompt, bool questionMark = false);
 
+// A sub-menu's choice: "Enter your choice > " at the place in the colours, and
+// the value typed. A value above `lastItem`, or one that faults (after the
+// fault notice), is asked again in the same place without blanking.
+double AskMenuChoice(int row, int column, int fg, int bg, int lastItem);
+
 // The two-tone warning.
 void ErrorBeep();
 // What a trapped Ctrl+C does: the warning, then back to the interrupted step.

@@ -30,27 +30,12 @@ void DrawOhmsLawMenu() {
   PrintTexts(kChoiceTexts);
 }
 
-// The choice, asked again in place while it is above the last item or cannot be
-// read as a number.
-double AskChoice() {
-  for (;;) {
-    MoveCursor(15, 47);
-    SetColours(14, 13);
-    try {
-      const double choice = AskNumber("Enter your choice > ");
-      if (!(choice > 3)) return choice;
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-    }
-  }
-}
-
 }  // namespace
 
 void OhmsLawMenu() {
   for (;;) {
     DrawOhmsLawMenu();
-    const double choice = AskChoice();
+    const double choice = AskMenuChoice(15, 47, 14, 13, 3);
     if (choice == 1) {
       SeriesSolver();
     } else if (choice == 2) {

@@ -32,27 +32,12 @@ void DrawConversionsMenu() {
   PrintTexts(kItems);
 }
 
-// The value of the choice; a value above the last item, or one that faults
-// (after the fault notice), is asked again in place.
-double AskChoice() {
-  for (;;) {
-    MoveCursor(17, 17);
-    SetColours(14, 13);
-    try {
-      const double choice = AskNumber("Enter your choice > ");
-      if (!(choice > 3)) return choice;
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-    }
-  }
-}
-
 }  // namespace
 
 void ConversionsMenu() {
   for (;;) {
     DrawConversionsMenu();
-    const double choice = AskChoice();
+    const double choice = AskMenuChoice(17, 17, 14, 13, 3);
     if (choice == 1) {
       CartesianToPolar();
     } else if (choice == 2) {
