@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "console/device.h"
@@ -10,7 +11,29 @@
 #include "console/tty_device.h"
 #include "shell/program.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kelvara [--help | --version]\n"
+    "An electronics calculator and formula reference for the text screen.\n"
+    "Pick a topic with one digit key; type values in base units and press Enter.\n"
+    "The terminal must be at least 80 columns by 25 rows. See kelvara(1).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("KVR (Kelvara) v1.01");
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "kelvara: unknown argument '%s'\n%s", argv[1], kUsage);
+    return 2;
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("kelvara: standard input and output must be a terminal\n", stderr);
     return 2;
