@@ -41,7 +41,8 @@ size_t PreviousWord(const std::string& t, size_t pos) {
   return pos;
 }
 
-// A key that moves or erases ends insert mode.
+// A key that moves the cursor or erases ends insert mode; Backspace and Del,
+// which delete one character, keep it.
 EditOutcome Moved(LineEdit& line) {
   line.insert = false;
   return EditOutcome::Edited;
@@ -68,7 +69,7 @@ EditOutcome ApplyKey(LineEdit& line, const PcKey& key, int column) {
         return EditOutcome::Edited;
       case kScanDelete:
         if (line.pos < line.text.size()) line.text.erase(line.pos, 1);
-        return Moved(line);
+        return EditOutcome::Edited;
       case kScanLeft:
         if (line.pos > 0) --line.pos;
         return Moved(line);
@@ -105,7 +106,7 @@ EditOutcome ApplyKey(LineEdit& line, const PcKey& key, int column) {
       return EditOutcome::Edited;
     case kBackspace:
       if (line.pos > 0) line.text.erase(--line.pos, 1);
-      return Moved(line);
+      return EditOutcome::Edited;
     case kCtrlB:
       line.pos = PreviousWord(line.text, line.pos);
       return Moved(line);
@@ -165,14 +166,21 @@ namespace {
 // past row 24 the screen scrolls and the origin moves up a row.
 class Echo {
  public:
-  Echo() : screen_(ConsoleScreen()) {
-    // The first key typed in the pending-wrap state goes to the next row.
-    if (screen_.PendingWrap()) screen_.LineEnd();
-    origin_ = (screen_.Row() - 1) * kCols + (screen_.Col() - 1);
+  // A prompt that ended in column 80 leaves the pending wrap: the line begins on
+  // the next row only when its first character is written, so an empty entry
+  // then ends the line once.
+  Echo() : screen_(ConsoleScreen()), wrapPending_(screen_.PendingWrap()) {
+    if (!wrapPending_) origin_ = (screen_.Row() - 1) * kCols + (screen_.Col() - 1);
   }
 
   // Rewrites the line (and blanks what it no longer covers) and places the cursor.
   void Show(const LineEdit& line) {
+    if (wrapPending_) {
+      if (line.text.empty()) return;
+      screen_.LineEnd();
+      origin_ = (screen_.Row() - 1) * kCols;
+      wrapPending_ = false;
+    }
     const size_t width = std::max(line.text.size(), shown_);
     for (size_t k = 0; k < width; ++k) {
       const char c = k < line.text.size() ? line.text[k] : ' ';
@@ -183,12 +191,14 @@ class Echo {
   }
 
   int CursorColumn(const LineEdit& line) const {
+    if (wrapPending_) return 1;
     return (origin_ + static_cast<int>(line.pos)) % kCols + 1;
   }
 
   // Cursor after the last character of the line. A line that ends in column 80
   // leaves the pending wrap, so the line end after it is a single one.
   void ToEnd(const LineEdit& line) {
+    if (wrapPending_) return;
     if (line.text.empty()) {
       Place(origin_);
       return;
@@ -216,6 +226,7 @@ class Echo {
   }
 
   Screen& screen_;
+  bool wrapPending_;
   int origin_ = 0;
   size_t shown_ = 0;
 };

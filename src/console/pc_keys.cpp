@@ -104,7 +104,7 @@ std::optional<PcKey> KeyByName(std::string_view name) {
   const char letter = name.empty() ? 0 : name.back();
   if (letter >= 'A' && letter <= 'Z') {
     if (name.size() == 6 && name.substr(0, 5) == "Ctrl+") {
-      return KeyForChar(static_cast<uint8_t>(letter - 'A' + 1));
+      return PcKey{static_cast<uint8_t>(letter - 'A' + 1), LetterScan(letter), kCtrl};
     }
     if (name.size() == 5 && name.substr(0, 4) == "Alt+") return PcKey{0, LetterScan(letter), kAlt};
   }

@@ -29,7 +29,8 @@ enum PcScan : uint8_t {
 };
 
 // The press that types a character (code page 437), with the scan code of its key
-// and Shift for the shifted characters. Codes 1-26 are Ctrl with a letter.
+// and Shift for the shifted characters. Codes 1-26 are Ctrl with a letter, but
+// 8, 9 and 13 come from Backspace, Tab and Enter.
 PcKey KeyForChar(uint8_t code);
 
 // The letter key's scan code ('A'..'Z'), for Ctrl and Alt combinations.

@@ -1,6 +1,7 @@
 #include "console/script_device.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -55,7 +56,7 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
       double seconds = 0;
       const char* end = rest.data() + rest.size();
       auto res = std::from_chars(rest.data(), end, seconds);
-      if (res.ec != std::errc() || res.ptr != end || seconds < 0) {
+      if (res.ec != std::errc() || res.ptr != end || !std::isfinite(seconds) || seconds < 0) {
         Bad(lineNo, "wait needs a number of seconds");
       }
       commands_.push_back({Command::Kind::Wait, {}, seconds});

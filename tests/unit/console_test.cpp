@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "console/script_device.h"
 #include "widgets/widgets.h"
@@ -53,6 +54,19 @@ void CountingHandler() {
   ++handlerRuns;
 }
 
+TEST(Script, RefusesLinesOutsideTheFormat) {
+  for (const char* bad : {"key Foo\n", "key\n", "wait -1\n", "wait nan\n", "wait inf\n",
+                          "wait 2s\n", "dump colours\n", "press A\n", "cursor 1\n"}) {
+    std::istringstream in(bad);
+    std::ostringstream out;
+    EXPECT_THROW(ScriptDevice(in, out), std::runtime_error) << bad;
+  }
+  std::istringstream in(
+      "# a comment\n\ntext\nkey F12 Alt+Z Ctrl+Z\nwait 0.5\ndump attrs\nsounds\n");
+  std::ostringstream out;
+  EXPECT_NO_THROW(ScriptDevice(in, out));
+}
+
 TEST(Pause, TicksAreEighteenASecondPlusOnePerFive) {
   EXPECT_EQ(PauseTicks(1), 18);
   EXPECT_EQ(PauseTicks(2), 36);
@@ -81,6 +95,30 @@ TEST(Pause, KeyEndsItAndStaysInTheBuffer) {
   EXPECT_NEAR(run.clock, 1.0, 1e-9);
   EXPECT_EQ(first, "A");
   EXPECT_EQ(run.status, -2) << "the second ReadKey found the script at its end";
+}
+
+TEST(WriteNumber, SignOrBlankThenTheNumberThenOneBlankAsOneItem) {
+  Outcome run = RunWith("", [] {
+    SetColours(14, 1);
+    MoveCursor(2, 1);
+    WriteNumber(5, Precision::Single, false);
+    WriteNumber(-5, Precision::Single, false);
+    WriteNumber(1.0 / 3, Precision::Single, true);
+    WriteNumber(1.0 / 3, Precision::Double, false);
+    MoveCursor(4, 78);
+    WriteNumber(5, Precision::Single, false);  // three characters fit in 78-80
+    WriteNumber(5, Precision::Single, false);  // none left: the next row
+    MoveCursor(6, 78);
+    WriteNumber(-25, Precision::Double, false);  // four do not fit in 78-80
+  });
+  EXPECT_EQ(RowText(run.screen, 2, 1, 17), " 5 -5  .3333333  ");
+  EXPECT_EQ(run.screen.At(2, 16).fg, 14) << "the trailing blank before the line end is written";
+  EXPECT_EQ(run.screen.At(2, 17).fg, 7);
+  EXPECT_EQ(RowText(run.screen, 3, 1, 20), " .3333333333333333  ");
+  EXPECT_EQ(RowText(run.screen, 4, 78, 3), " 5 ");
+  EXPECT_EQ(RowText(run.screen, 5, 1, 4), " 5  ");
+  EXPECT_EQ(RowText(run.screen, 6, 78, 3), "   ");
+  EXPECT_EQ(RowText(run.screen, 7, 1, 5), "-25  ");
 }
 
 TEST(ReadKey, FunctionKeyIsZeroThenScanCode) {
@@ -120,6 +158,19 @@ TEST(Trap, OffLetsCtrlCThroughAsCode3) {
     key = ReadKey();
   });
   EXPECT_EQ(key, "\x03");
+}
+
+TEST(Trap, OffCtrlCEndsWaitAnyKeyLikeAnyKey) {
+  handlerRuns = 0;
+  std::string after;
+  RunWith("key Ctrl+C\ntext A\n", [&] {
+    ArmCtrlCTrap(CountingHandler);
+    DisarmCtrlCTrap();
+    WaitAnyKey();
+    after = ReadKey();
+  });
+  EXPECT_EQ(handlerRuns, 0);
+  EXPECT_EQ(after, "A");
 }
 
 TEST(Trap, NotServicedInsideInputLineOnlyAfterEnter) {
@@ -182,6 +233,28 @@ TEST(InputLine, LongLineWrapsScrollsAndEditsAcrossRows) {
   EXPECT_EQ(RowText(run.screen, 22, 71, 10), "> 0123456#");
   EXPECT_EQ(RowText(run.screen, 23, 1, 12), "9ABCDEFGHIJ ");
   EXPECT_EQ(run.screen.Row(), 24);
+  EXPECT_EQ(run.screen.Col(), 1);
+}
+
+TEST(InputLine, PromptEndingInColumn80LeavesOneLineEndForAnEmptyEntry) {
+  Outcome run = RunWith("key Enter\n", [] {
+    MoveCursor(5, 71);
+    InputLine("0123456789", false);
+  });
+  EXPECT_EQ(RowText(run.screen, 5, 71, 10), "0123456789");
+  EXPECT_EQ(run.screen.Row(), 6) << "the pending wrap and the line end are one";
+  EXPECT_EQ(run.screen.Col(), 1);
+}
+
+TEST(InputLine, TypingAfterAPromptEndingInColumn80StartsOnTheNextRow) {
+  std::string line;
+  Outcome run = RunWith("key Tab\ntext ab\nkey Enter\n", [&] {
+    MoveCursor(5, 71);
+    line = InputLine("0123456789", false);
+  });
+  EXPECT_EQ(line, "ab") << "a tab from column 1 is eight blanks";
+  EXPECT_EQ(RowText(run.screen, 6, 1, 11), "        ab ");
+  EXPECT_EQ(run.screen.Row(), 7);
   EXPECT_EQ(run.screen.Col(), 1);
 }
 

@@ -63,6 +63,30 @@ TEST(ApplyKey, OverwriteThenInsert) {
   EXPECT_EQ(line.text, "XYbZd");
 }
 
+TEST(ApplyKey, BackspaceAndDelKeepInsertModeTheEraseKeysEndIt) {
+  LineEdit line = Typed("abcdef");
+  ApplyKey(line, K("Left"), 1);
+  ApplyKey(line, K("Insert"), 1);
+  ApplyKey(line, K("Backspace"), 1);
+  EXPECT_TRUE(line.insert) << "Backspace deletes; it neither moves nor erases";
+  ApplyKey(line, C('X'), 1);
+  EXPECT_EQ(line.text, "abcdXf");
+  ApplyKey(line, K("Delete"), 1);
+  EXPECT_TRUE(line.insert);
+  ApplyKey(line, C('Y'), 1);
+  EXPECT_EQ(line.text, "abcdXY");
+  ApplyKey(line, K("Home"), 1);
+  ApplyKey(line, C(18), 1);  // Ctrl+R
+  ApplyKey(line, K("CtrlEnd"), 1);
+  EXPECT_FALSE(line.insert) << "Ctrl+End erases";
+  ApplyKey(line, K("Insert"), 1);
+  ApplyKey(line, K("Esc"), 1);
+  EXPECT_FALSE(line.insert) << "Esc erases";
+  ApplyKey(line, K("Insert"), 1);
+  ApplyKey(line, K("Enter"), 1);
+  EXPECT_FALSE(line.insert);
+}
+
 TEST(ApplyKey, DeletingAndErasing) {
   LineEdit line = Typed("hello world");
   ApplyKey(line, K("Backspace"), 1);
@@ -121,6 +145,18 @@ TEST(ApplyKey, FullLineBeepsAndStaysUnchanged) {
   ApplyKey(line, K("Insert"), 1);
   EXPECT_EQ(ApplyKey(line, C('9'), 1), EditOutcome::Beep);
   EXPECT_EQ(ApplyKey(line, K("Tab"), 1), EditOutcome::Beep);
+}
+
+TEST(KeyByName, CtrlLettersAreTheLetterKeyWithCtrl) {
+  EXPECT_EQ(K("Ctrl+C"), (PcKey{3, 46, kCtrl}));
+  // Ctrl+H, Ctrl+I and Ctrl+M type the codes of Backspace, Tab and Enter, but
+  // they are pressed on the letter keys.
+  EXPECT_EQ(K("Ctrl+H"), (PcKey{8, 35, kCtrl}));
+  EXPECT_EQ(K("Ctrl+I"), (PcKey{9, 23, kCtrl}));
+  EXPECT_EQ(K("Ctrl+M"), (PcKey{13, 50, kCtrl}));
+  EXPECT_EQ(K("Backspace"), (PcKey{8, 14, 0}));
+  EXPECT_EQ(K("Alt+X"), (PcKey{0, 45, kAlt}));
+  EXPECT_FALSE(KeyByName("Ctrl+1").has_value());
 }
 
 TEST(ApplyKey, OtherControlKeysBeep) {
