@@ -187,7 +187,14 @@ class Echo {
       PutAt(origin_ + static_cast<int>(k), static_cast<uint8_t>(c));
     }
     shown_ = line.text.size();
-    Place(origin_ + static_cast<int>(line.pos));
+    // At the end of the line the cursor stands after the last character, in the
+    // pending wrap when that is in column 80: the row below is begun (and the
+    // screen scrolled) only by the next character.
+    if (line.pos == line.text.size()) {
+      ToEnd(line);
+    } else {
+      Place(origin_ + static_cast<int>(line.pos));
+    }
   }
 
   int CursorColumn(const LineEdit& line) const {

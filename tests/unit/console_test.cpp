@@ -258,6 +258,29 @@ TEST(InputLine, TypingAfterAPromptEndingInColumn80StartsOnTheNextRow) {
   EXPECT_EQ(run.screen.Col(), 1);
 }
 
+TEST(InputLine, EchoInColumn80OfRow24ScrollsOnlyWithTheNextCharacter) {
+  const auto typing = [](const std::string& keys) {
+    return RunWith("text " + keys + "\n", [] {
+      MoveCursor(1, 1);
+      WriteText("top", false);
+      MoveCursor(24, 71);
+      InputLine("> ", false);
+    });
+  };
+  Outcome full = typing("abcdefgh");
+  EXPECT_EQ(RowText(full.screen, 1, 1, 3), "top") << "nothing scrolled yet";
+  EXPECT_EQ(RowText(full.screen, 24, 71, 10), "> abcdefgh");
+  EXPECT_TRUE(full.screen.PendingWrap());
+  EXPECT_EQ(full.screen.Row(), 24);
+  EXPECT_EQ(full.screen.Col(), 80);
+
+  Outcome more = typing("abcdefghi");
+  EXPECT_EQ(RowText(more.screen, 23, 71, 10), "> abcdefgh");
+  EXPECT_EQ(RowText(more.screen, 24, 1, 2), "i ");
+  EXPECT_EQ(more.screen.Row(), 24);
+  EXPECT_EQ(more.screen.Col(), 2);
+}
+
 TEST(InputLine, ShortBeepForRefusedKeys) {
   Outcome run = RunWith("key F1\ntext x\nkey Enter\nsounds\n", [] {
     InputLine("", false);
