@@ -3,9 +3,11 @@
 // interpreter shows it: the file's bytes through the plain console output, a
 // screenful at a time, each page ended by a key.
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "console/console.h"
@@ -65,8 +67,22 @@ class More {
   int rows_ = 0;
 };
 
-void Type(const std::string& name, bool paging) {
+// Opens a file for TYPE. As with the APPEND command of DOS, a name without a
+// directory that is not in the current directory is also looked for in the data
+// directory of the installed program (PREFIX/share/kelvara beside PREFIX/bin).
+std::ifstream OpenFile(const std::string& name) {
+  namespace fs = std::filesystem;
   std::ifstream in(name, std::ios::binary);
+  if (in || name.find_first_of("/\\") != std::string::npos) return in;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return in;
+  return std::ifstream(exe.parent_path().parent_path() / "share" / "kelvara" / name,
+                       std::ios::binary);
+}
+
+void Type(const std::string& name, bool paging) {
+  std::ifstream in = OpenFile(name);
   if (!in) {
     Plain("File not found - " + Upper(name) + "\r\n");
     return;

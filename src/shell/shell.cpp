@@ -1,8 +1,6 @@
 #include "shell/shell.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -98,31 +96,10 @@ void MainMenu() {
   }
 }
 
-namespace {
-
-constexpr const char* kHelpFile = "KVR_INFO.DOC";
-
-// The help file is shown from the current directory; when there is none there,
-// the copy installed beside the program (PREFIX/share/kelvara) is shown instead.
-std::string HelpFileName() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(kHelpFile, ec)) return kHelpFile;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return kHelpFile;
-  const fs::path installed = exe.parent_path().parent_path() / "share" / "kelvara" / kHelpFile;
-  if (fs::exists(installed, ec)) return installed.string();
-  return kHelpFile;
-}
-
-}  // namespace
-
 void ExitProgram() {
   SetColours(8, 8);
   ClearScreen();
-  std::string command = "TYPE " + HelpFileName() + " | MORE";
-  if (command.size() > 124) command = std::string("TYPE ") + kHelpFile + " | MORE";
-  RunShellCommand(command);
+  RunShellCommand("TYPE KVR_INFO.DOC | MORE");
   MoveCursor(23, 1);
   EndProgram();
 }
