@@ -350,6 +350,19 @@ TEST(Banner, TwentiethFrameIsUnrotatedAndKeyIsConsumed) {
   EXPECT_NEAR(run.clock, 2.0, 1e-6) << "twenty frames of a tenth of a second";
 }
 
+TEST(Banner, EachFrameIsThePreviousRotatedByOne) {
+  const std::string padded = " Press any key..... ";
+  for (int frames = 1; frames <= 3; ++frames) {
+    // The key comes at the frame's poll; that frame stays on the screen.
+    const std::string wait =
+        frames == 1 ? "" : "wait " + std::to_string(0.1 * (frames - 1) - 0.05) + "\n";
+    Outcome run =
+        RunWith(wait + "text A\n", [] { ScrollBanner(25, 40, 15, 8, "Press any key....."); });
+    EXPECT_EQ(RowText(run.screen, 25, 30, 20), padded.substr(frames) + padded.substr(0, frames))
+        << frames;
+  }
+}
+
 TEST(Banner, TrappedCtrlCBeepsAndTheBannerGoesOn) {
   Outcome run = RunWith("key Ctrl+C\nwait 0.5\ntext A\nsounds\n", [] {
     ArmCtrlCTrap(CtrlCHandler);

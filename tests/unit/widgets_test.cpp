@@ -50,6 +50,12 @@ TEST_F(Widgets, BoxFramesFillsAndTitles) {
   EXPECT_EQ(S().At(8, 40).fg, 15);
   EXPECT_EQ(S().At(8, 40).bg, 9);
   EXPECT_EQ(Attribute(S().At(3, 2).fg, S().At(3, 2).bg), 0x1F);
+  // The title's line end comes last: the cursor is left at the start of the
+  // row below the top edge, in the box's colours.
+  EXPECT_EQ(S().Row(), 4);
+  EXPECT_EQ(S().Col(), 1);
+  EXPECT_EQ(S().Fg(), 15);
+  EXPECT_EQ(S().Bg(), 9);
 }
 
 TEST_F(Widgets, EmptyTitleLeavesTheWholeEdge) {
