@@ -105,10 +105,12 @@ std::string FaultAddress(std::string_view message) {
   return out;
 }
 
-// The closing of the fatal error report and of the break.
+// The closing of the fatal error report and of the break. The program's trap
+// is over: any key press ends the wait, Ctrl+C included.
 [[noreturn]] void CloseReportAndEnd() {
   PlainLineEnd();
   PlainText("Hit any key to return to system");
+  S().trapArmed = false;
   SleepUntil(S().device.Now() + 0.5, false);
   EmptyKeyBuffer();
   WaitKeyNoTraps();

@@ -316,6 +316,17 @@ TEST(FatalError, ReportNamesFaultModuleAndAddress) {
   EXPECT_EQ(run.status, kFatalExitStatus);
 }
 
+TEST(FatalError, AnyKeyEndsItEvenATrappedCtrlC) {
+  handlerRuns = 0;
+  Outcome run = RunWith("key Ctrl+C\nsounds\n", [] {
+    ArmCtrlCTrap(CountingHandler);
+    ReportFatalError("Overflow");
+  });
+  EXPECT_EQ(run.status, kFatalExitStatus) << "the Ctrl+C was the key; the script did not run out";
+  EXPECT_EQ(handlerRuns, 0);
+  EXPECT_EQ(RowText(run.screen, 4, 1, 31), "Hit any key to return to system");
+}
+
 struct BannerCase {
   std::string text;
   int centre;
