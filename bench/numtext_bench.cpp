@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/faults.h"
-#include "console/numtext.h"
+#include "numbers/faults.h"
+#include "numbers/numtext.h"
 
 namespace {
 

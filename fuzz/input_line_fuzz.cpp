@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "console/faults.h"
+#include "entry/lineentry.h"
+#include "numbers/faults.h"
 
 namespace {
 

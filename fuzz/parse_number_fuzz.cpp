@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/faults.h"
-#include "console/numtext.h"
+#include "numbers/faults.h"
+#include "numbers/numtext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvara;

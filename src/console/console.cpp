@@ -4,8 +4,8 @@
 #include <deque>
 #include <string>
 
-#include "console/faults.h"
-#include "console/numtext.h"
+#include "numbers/faults.h"
+#include "numbers/numtext.h"
 
 namespace kelvara {
 
@@ -16,7 +16,7 @@ namespace {
 constexpr uint8_t kTrapScan = 46;
 
 bool MatchesTrap(const PcKey& key) {
-  const uint8_t shifts = key.shifts & ~(kScrollLock | kInsertState);
+  const int shifts = key.shifts & ~(kScrollLock | kInsertState);
   return key.scan == kTrapScan && shifts == kCtrl;
 }
 

@@ -4,8 +4,8 @@
 // ConsoleSession.
 //
 // Every operation below begins at a step boundary: a trapped Ctrl+C that is
-// pending runs its handler first. There is no step boundary inside InputLine,
-// Pause, Tone or RunShellCommand.
+// pending runs its handler first. There is no step boundary inside line entry,
+// Pause, Tone or the command interpreter.
 #pragma once
 
 #include <string>
@@ -25,14 +25,11 @@ void WriteText(std::string_view text, bool endLine);
 // The number text followed by one blank, as one item. A Single value is written
 // from its float value (the double passed is narrowed exactly).
 void WriteNumber(double value, Precision precision, bool endLine);
-// The prompted entry of one line (lineentry.cpp).
-std::string InputLine(std::string_view prompt, bool questionMark);
 // "" when no key waits; else the key's character, or "\0" + scan code.
 std::string ReadKey();
 void WaitAnyKey();
 void Pause(int seconds);
 void Tone(int frequency, float ticks);
-void RunShellCommand(std::string_view command);
 [[noreturn]] void EndProgram();
 
 using TrapHandler = void (*)();

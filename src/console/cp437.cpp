@@ -38,7 +38,7 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 struct Reverse {
   std::array<std::pair<char32_t, uint8_t>, 256> entries{};
   constexpr Reverse() {
-    for (int i = 0; i < 256; ++i) entries[i] = {kGlyphs[i], static_cast<uint8_t>(i)};
+    for (size_t i = 0; i < 256; ++i) entries[i] = {kGlyphs[i], static_cast<uint8_t>(i)};
     std::sort(entries.begin(), entries.end());
   }
 };

@@ -14,7 +14,7 @@ void Screen::Move(int row, int col) {
 }
 
 void Screen::SetCell(int row, int col, Cell cell) {
-  cells_[row - 1][col - 1] = cell;
+  CellAt(row, col) = cell;
   ++version_;
 }
 
@@ -24,14 +24,14 @@ void Screen::SetColours(int fg, int bg) {
 }
 
 void Screen::ScrollUp(int lastRow, Cell fill) {
-  for (int r = 0; r + 1 < lastRow; ++r) cells_[r] = cells_[r + 1];
-  cells_[lastRow - 1].fill(fill);
+  for (int r = 1; r < lastRow; ++r) Line(r) = Line(r + 1);
+  Line(lastRow).fill(fill);
   ++version_;
 }
 
 void Screen::Clear() {
   const Cell blank{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
-  for (int r = 0; r < kScrollRows; ++r) cells_[r].fill(blank);
+  for (int r = 1; r <= kScrollRows; ++r) Line(r).fill(blank);
   Move(1, 1);
 }
 
@@ -50,7 +50,7 @@ void Screen::LineEnd() {
 
 void Screen::Put(uint8_t ch) {
   if (pendingWrap_) LineEnd();
-  cells_[row_ - 1][col_ - 1] = Cell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  CellAt(row_, col_) = Cell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
   if (col_ == kCols) {
     pendingWrap_ = true;
   } else {
@@ -72,7 +72,7 @@ bool Screen::PutPlain(uint8_t ch) {
     if (row_ < kRows) {
       ++row_;
     } else {
-      Cell fill = cells_[row_ - 1][col_ - 1];
+      Cell fill = CellAt(row_, col_);
       fill.ch = ' ';
       ScrollUp(kRows, fill);
     }
@@ -105,7 +105,7 @@ bool Screen::PutPlain(uint8_t ch) {
         pendingWrap_ = false;
         lineFeed();
       }
-      cells_[row_ - 1][col_ - 1].ch = ch;
+      CellAt(row_, col_).ch = ch;
       // The BIOS moves on to the next row at once after column 80, so a full row
       // followed by a line end shows an empty row, as DOS does.
       if (++col_ > kCols) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -29,7 +30,7 @@ class Screen {
  public:
   Screen();
 
-  const Cell& At(int row, int col) const { return cells_[row - 1][col - 1]; }
+  const Cell& At(int row, int col) const { return Line(row)[Index(col)]; }
   int Row() const { return row_; }
   int Col() const { return col_; }
   bool PendingWrap() const { return pendingWrap_; }
@@ -55,9 +56,14 @@ class Screen {
   bool PutPlain(uint8_t ch);
 
  private:
+  using Row_ = std::array<Cell, kCols>;
+  static size_t Index(int oneBased) { return static_cast<size_t>(oneBased - 1); }
+  const Row_& Line(int row) const { return cells_[Index(row)]; }
+  Row_& Line(int row) { return cells_[Index(row)]; }
+  Cell& CellAt(int row, int col) { return Line(row)[Index(col)]; }
   void ScrollUp(int lastRow, Cell fill);
 
-  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  std::array<Row_, kRows> cells_{};
   int row_ = 1;
   int col_ = 1;
   bool pendingWrap_ = false;

@@ -2,7 +2,6 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "reference/reference.h"
-#include "topics/topics.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {

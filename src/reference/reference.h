@@ -8,6 +8,10 @@
 
 namespace kelvara {
 
+// Main-menu item 6: the menu of the four reference topics, until its return
+// item or any other value that is not an item number.
+void FormulasMenu();
+
 // The pages of the Formulas menu. Each draws its page or pages, waits for a key
 // under the banner of each, and returns to the menu, which draws itself afresh.
 // They run under the Ctrl+C trap that the menu armed.

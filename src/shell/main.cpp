@@ -8,7 +8,7 @@
 
 #include "console/device.h"
 #include "console/screen.h"
-#include "console/tty_device.h"
+#include "devices/tty/tty_device.h"
 #include "shell/program.h"
 
 namespace {

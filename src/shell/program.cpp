@@ -1,7 +1,7 @@
 #include "shell/program.h"
 
 #include "console/console.h"
-#include "console/faults.h"
+#include "numbers/faults.h"
 #include "shell/shell.h"
 
 namespace kelvara {

@@ -4,7 +4,9 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/numtext.h"
+#include "interpreter/dos_command.h"
+#include "numbers/numtext.h"
+#include "reference/reference.h"
 #include "topics/topics.h"
 #include "widgets/widgets.h"
 

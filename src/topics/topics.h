@@ -9,7 +9,6 @@ void CapacitiveReactance();  // topics/reactance
 void InductiveReactance();   // topics/reactance
 void ResonantFrequency();    // topics/reactance
 void RcTimeConstant();       // topics/timeconstant
-void FormulasMenu();         // reference
 void ConversionsMenu();      // topics/polar
 void BaseConversions();      // topics/bases
 

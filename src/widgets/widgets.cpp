@@ -5,8 +5,9 @@
 #include <string>
 
 #include "console/console.h"
+#include "entry/lineentry.h"
 #include "console/cp437.h"
-#include "console/numtext.h"
+#include "numbers/numtext.h"
 
 namespace kelvara {
 
@@ -50,7 +51,7 @@ void DrawBox(int top, int left, int bottom, int right, int fg, int bg, std::stri
   corner(top, right, kTopRight);
   corner(bottom, left, kBottomLeft);
   corner(bottom, right, kBottomRight);
-  const int n = right - left - 1;
+  const auto n = static_cast<size_t>(right - left - 1);
   const std::string edge(n, kEdge);
   MoveCursor(top, left + 1);
   WriteText(edge, false);
@@ -118,7 +119,7 @@ void CtrlCHandler() {
 void FaultNotice(const Fault& fault) {
   Screen& screen = ConsoleScreen();
   std::array<Cell, kCols> saved;
-  for (int c = 1; c <= kCols; ++c) saved[c - 1] = screen.At(kRows, c);
+  for (int c = 1; c <= kCols; ++c) saved[static_cast<size_t>(c - 1)] = screen.At(kRows, c);
   const int row = screen.Row(), column = screen.Col(), fg = screen.Fg(), bg = screen.Bg();
   ErrorBeep();
   // The whole bottom row becomes the notice, so nothing left there from a banner
@@ -128,7 +129,7 @@ void FaultNotice(const Fault& fault) {
   line.replace((kCols - message.size()) / 2, message.size(), message);
   PrintAt(kRows, 1, 15, 4, line);
   Pause(2);
-  for (int c = 1; c <= kCols; ++c) screen.SetCell(kRows, c, saved[c - 1]);
+  for (int c = 1; c <= kCols; ++c) screen.SetCell(kRows, c, saved[static_cast<size_t>(c - 1)]);
   MoveCursor(row, column);
   SetColours(fg, bg);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/faults.h"
+#include "numbers/faults.h"
 
 namespace kelvara {
 

@@ -1,6 +1,7 @@
 // The console operations run against the script device: keys, pauses, tones,
 // the Ctrl+C trap, line entry on the screen, the banner and the fatal report.
 #include "console/console.h"
+#include "entry/lineentry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/script_device.h"
+#include "devices/script/script_device.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "console/tty_device.h"
+#include "devices/tty/tty_device.h"
 
 namespace kelvara {
 namespace {

@@ -1,5 +1,5 @@
 // The checked operations and the notice that answers a fault caused by a typed value.
-#include "console/faults.h"
+#include "numbers/faults.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "console/numtext.h"
-#include "console/script_device.h"
+#include "numbers/numtext.h"
+#include "devices/script/script_device.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {

@@ -1,7 +1,7 @@
 // Terminal keys to PC keys: the table itself, and the whole way from the bytes
 // a terminal sends to the PC key, through the real device on a pseudo-terminal
 // with each terminal type's terminfo entry.
-#include "console/keymap.h"
+#include "devices/tty/keymap.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include <string>
 
 #include "console/pc_keys.h"
-#include "console/tty_device.h"
+#include "devices/tty/tty_device.h"
 
 namespace kelvara {
 namespace {

@@ -1,5 +1,5 @@
 // Line editing and the reading of the entered item.
-#include "console/lineentry.h"
+#include "entry/lineentry.h"
 
 #include <gtest/gtest.h>
 

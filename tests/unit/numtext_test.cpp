@@ -7,7 +7,7 @@
 // on the digit string. The parse is checked against the C library's correctly
 // rounded strtod on texts normalised to at most 18 significant digits.
 
-#include "console/numtext.h"
+#include "numbers/numtext.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "console/faults.h"
+#include "numbers/faults.h"
 
 namespace kelvara {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/script_device.h"
+#include "devices/script/script_device.h"
 
 namespace kelvara {
 namespace {

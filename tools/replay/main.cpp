@@ -5,7 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "console/script_device.h"
+#include "devices/script/script_device.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {

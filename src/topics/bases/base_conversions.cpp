@@ -4,7 +4,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/faults.h"
+#include "entry/lineentry.h"
+#include "numbers/faults.h"
 #include "topics/topics.h"
 #include "widgets/widgets.h"
 

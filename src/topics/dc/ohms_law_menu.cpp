@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "console/faults.h"
+#include "numbers/faults.h"
 #include "topics/dc/dc.h"
 #include "topics/topics.h"
 #include "widgets/widgets.h"

@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/faults.h"
+#include "numbers/faults.h"
 #include "topics/polar/polar.h"
 #include "widgets/widgets.h"
 

@@ -1,6 +1,6 @@
 // The conversions menu: what the conversions do, and a choice of direction.
 #include "console/console.h"
-#include "console/faults.h"
+#include "numbers/faults.h"
 #include "topics/polar/polar.h"
 #include "topics/topics.h"
 #include "widgets/widgets.h"

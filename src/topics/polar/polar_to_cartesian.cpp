@@ -1,7 +1,7 @@
 // Total impedance and phase angle to resistance and reactance.
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/faults.h"
+#include "numbers/faults.h"
 #include "topics/polar/polar.h"
 #include "widgets/widgets.h"
 

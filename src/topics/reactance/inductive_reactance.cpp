@@ -1,4 +1,4 @@
-#include "console/faults.h"
+#include "numbers/faults.h"
 #include "topics/reactance/reactance_layout.h"
 #include "topics/topics.h"
 

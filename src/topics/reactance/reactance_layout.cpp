@@ -1,7 +1,7 @@
 #include "topics/reactance/reactance_layout.h"
 
 #include "console/console.h"
-#include "console/faults.h"
+#include "numbers/faults.h"
 
 namespace kelvara {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/faults.h"
+#include "numbers/faults.h"
 #include "topics/topics.h"
 #include "widgets/widgets.h"
 

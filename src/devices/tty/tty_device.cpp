@@ -1,4 +1,4 @@
-#include "console/tty_device.h"
+#include "devices/tty/tty_device.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -20,7 +20,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/keymap.h"
+#include "devices/tty/keymap.h"
 
 namespace kelvara {
 
@@ -257,8 +257,9 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   }
 
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  for (int c = 0; c < 256; ++c) {
-    glyphs[c] = utf8 ? GlyphUtf8(static_cast<uint8_t>(c)) : std::string(1, AsciiStandIn(c));
+  for (size_t c = 0; c < 256; ++c) {
+    const auto code = static_cast<uint8_t>(c);
+    glyphs[c] = utf8 ? GlyphUtf8(code) : std::string(1, AsciiStandIn(code));
   }
 
   cup = Capability("cup");
@@ -562,7 +563,7 @@ void TtyDevice::Impl::Draw() {
   for (int r = 0; r < kRows; ++r) {
     auto differs = [&](int c) {
       const Cell& cell = model.At(r + 1, c + 1);
-      const Shown& s = shown[r][c];
+      const Shown& s = shown[static_cast<size_t>(r)][static_cast<size_t>(c)];
       return !s.valid || s.ch != cell.ch || s.attr != Attribute(cell.fg, cell.bg);
     };
     int c = 0;
@@ -584,7 +585,7 @@ void TtyDevice::Impl::Draw() {
         MoveTo(y, x);
         SetAttr(AttrFor(pcAttr));
         out += glyphs[cell.ch];
-        shown[r][j] = Shown{cell.ch, pcAttr, true};
+        shown[static_cast<size_t>(r)][static_cast<size_t>(j)] = Shown{cell.ch, pcAttr, true};
         // After the last column the cursor waits to wrap: its place is not sure.
         if (x + 1 >= cols) {
           curY = curX = -1;

@@ -1,4 +1,4 @@
-#include "console/script_device.h"
+#include "devices/script/script_device.h"
 
 #include <charconv>
 #include <cmath>

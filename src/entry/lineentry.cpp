@@ -1,4 +1,4 @@
-#include "console/lineentry.h"
+#include "entry/lineentry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -129,7 +129,7 @@ EditOutcome ApplyKey(LineEdit& line, const PcKey& key, int column) {
       return Moved(line);
     case kTab: {
       // Blanks up to the next tab stop (columns 9, 17, 25, ...).
-      const int blanks = 8 - (column - 1) % 8;
+      const auto blanks = static_cast<size_t>(8 - (column - 1) % 8);
       if (line.text.size() + blanks > kMaxLine) return EditOutcome::Beep;
       line.text.insert(line.pos, blanks, ' ');
       line.pos += blanks;

@@ -2,6 +2,8 @@
 // a small interpreter of our own inside the console, the way the PC's command
 // interpreter shows it: the file's bytes through the plain console output, a
 // screenful at a time, each page ended by a key.
+#include "interpreter/dos_command.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/faults.h"
+#include "numbers/faults.h"
 
 namespace kelvara {
 

@@ -14,7 +14,7 @@
 // a 64 x 128-bit product with the same power table, settled by exact big-integer
 // arithmetic when it lies too close to halfway between two doubles.
 
-#include "console/numtext.h"
+#include "numbers/numtext.h"
 
 #include <bit>
 #include <cfloat>
@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/faults.h"
+#include "numbers/faults.h"
 
 namespace kelvara {
 namespace {
@@ -333,6 +333,7 @@ std::string FormatValue(double value) {
   char digits[16];
   WriteDigits(digits, d, n);
 
+  const auto count = [](int k) { return static_cast<size_t>(k); };
   char buf[32];
   char* o = buf;
   *o++ = negative ? '-' : ' ';
@@ -340,27 +341,27 @@ std::string FormatValue(double value) {
   if (e >= -kPrecision && e <= kPrecision && exp10 <= kPrecision) {
     if (exp10 <= 0) {
       *o++ = '.';
-      std::memset(o, '0', -exp10);
+      std::memset(o, '0', count(-exp10));
       o += -exp10;
-      std::memcpy(o, digits, n);
+      std::memcpy(o, digits, count(n));
       o += n;
     } else if (e >= 0) {
-      std::memcpy(o, digits, n);
+      std::memcpy(o, digits, count(n));
       o += n;
-      std::memset(o, '0', e);
+      std::memset(o, '0', count(e));
       o += e;
     } else {
-      std::memcpy(o, digits, exp10);
+      std::memcpy(o, digits, count(exp10));
       o += exp10;
       *o++ = '.';
-      std::memcpy(o, digits + exp10, n - exp10);
+      std::memcpy(o, digits + exp10, count(n - exp10));
       o += n - exp10;
     }
   } else {
     *o++ = digits[0];
     if (n > 1) {
       *o++ = '.';
-      std::memcpy(o, digits + 1, n - 1);
+      std::memcpy(o, digits + 1, count(n - 1));
       o += n - 1;
     }
     *o++ = kLetter;

@@ -1,4 +1,4 @@
-#include "console/keymap.h"
+#include "devices/tty/keymap.h"
 
 #include <curses.h>
 

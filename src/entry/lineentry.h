@@ -1,5 +1,5 @@
-// Line entry: the editing of one typed line and the reading of its one item.
-// InputLine itself is declared in console.h; these are its pure parts.
+// Line entry: InputLine, the prompted entry of one line, and its pure parts,
+// the editing of one typed line and the reading of its one item.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,10 @@
 namespace kelvara {
 
 inline constexpr size_t kMaxLine = 255;
+
+// The prompt at the cursor, then the typed line until Enter, echoed as it is
+// edited; with `questionMark`, "? " follows the prompt.
+std::string InputLine(std::string_view prompt, bool questionMark);
 
 struct LineEdit {
   std::string text;

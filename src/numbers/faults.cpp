@@ -1,10 +1,9 @@
-#include "console/faults.h"
+#include "numbers/faults.h"
 
 #include <cfloat>
 #include <cmath>
 #include <string>
 
-#include "console/console.h"
 
 namespace kelvara {
 
