@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Runs one screen scenario through the headless runner and compares its output,
-# followed by an "exit N" line, with NAME.expected.
-# With UPDATE=1 the expected file is written instead: read it before committing.
+# Runs one screen scenario through the headless runner, compares its output,
+# followed by an "exit N" line, with NAME.expected, and checks the explicit
+# expectations (#> lines) of the script against it.
+# With UPDATE=1 the expected file is written instead (the expectations are still
+# checked): read it before committing.
+# Usage: run_scenario.sh KELVARA_REPLAY SCENARIO_CHECK NAME.script
 set -u
 replay=$(realpath "$1")
-script=$(realpath "$2")
+check=$(realpath "$2")
+script=$(realpath "$3")
 expected=${script%.script}.expected
 dir=$(dirname "$script")
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
 (cd "$dir" && "$replay" "$script"; echo "exit $?") >"$actual" 2>&1
+"$check" "$script" "$actual" || exit 1
 if [ "${UPDATE:-0}" = 1 ]; then
   cp "$actual" "$expected"
   echo "wrote $expected"
