@@ -3,9 +3,10 @@
 // ConsoleSession, which attaches it to a device (real terminal or script) for
 // one run; the operations below act on that session's console.
 //
-// Every operation below begins at a step boundary: a trapped Ctrl+C that is
-// pending runs its handler first. There is no step boundary inside line entry,
-// Pause, Tone or the command interpreter.
+// The program's console operations, the first group below, begin at a step
+// boundary (all but the fatal error report and the break): a trapped Ctrl+C
+// that is pending runs its handler first. There is no step boundary inside line
+// entry, Pause, Tone or the command interpreter.
 #pragma once
 
 #include <deque>

@@ -9,8 +9,8 @@ namespace kelvara::console_parts {
 // The state of the open session; throws std::logic_error when none is open.
 ConsoleState& S();
 
-// The start of every console operation: a trapped Ctrl+C that is pending runs
-// its handler first.
+// The step boundary the console operations begin at: a trapped Ctrl+C that is
+// pending runs its handler first.
 inline void StepBoundary() {
   ServiceTraps();
 }
