@@ -1,139 +1,63 @@
+// The console operations on the screen, the clock and the tone queue, and the
+// session that makes a console the current one. The keyboard buffer and the
+// Ctrl+C trap are in keyboard.cpp, the fatal error report in fatal_report.cpp.
 #include "console/console.h"
 
 #include <cmath>
-#include <deque>
+#include <stdexcept>
 #include <string>
 
-#include "numbers/faults.h"
+#include "console/console_parts.h"
 #include "numbers/numtext.h"
 
 namespace kelvara {
 
+using console_parts::Fetch;
+using console_parts::Present;
+using console_parts::S;
+using console_parts::SleepUntil;
+using console_parts::StepBoundary;
+
 namespace {
-
-// The trap key: C (scan code 46) with Ctrl the only modifier held. Scroll Lock
-// and the Insert state do not count; Num Lock or Caps Lock spoil the match.
-constexpr uint8_t kTrapScan = 46;
-
-bool MatchesTrap(const PcKey& key) {
-  const int shifts = key.shifts & ~(kScrollLock | kInsertState);
-  return key.scan == kTrapScan && shifts == kCtrl;
-}
 
 // A delay of 65 empty passes lasts about a tenth of a second.
 constexpr double kSecondsPerDelayPass = 0.1 / 65;
 
-struct ConsoleState {
-  explicit ConsoleState(Device& d) : device(d) {}
-  Device& device;
-  Screen screen;
-  std::deque<PcKey> buffer;
-  bool trapArmed = false;
-  bool trapPending = false;
-  bool inHandler = false;
-  TrapHandler handler = nullptr;
-  double tonesEnd = 0;  // when the last queued tone stops sounding
-  bool cursorVisible = false;
-};
+// The console of the open session; null while none is open.
+ConsoleState* current = nullptr;
 
-ConsoleState* state = nullptr;
+}  // namespace
 
-ConsoleState& S() {
-  return *state;
+ConsoleState& console_parts::S() {
+  if (!current) throw std::logic_error("console operation with no console session open");
+  return *current;
 }
 
-// A key press reaching the keyboard layer: swallowed by an armed trap, else buffered.
-void Accept(const PcKey& key) {
-  if (S().trapArmed && MatchesTrap(key)) {
-    S().trapPending = true;
-  } else {
-    S().buffer.push_back(key);
-  }
-}
-
-void Present() {
+void console_parts::Present() {
   S().device.Present(S().screen, S().cursorVisible);
 }
 
-// The program looks for a key: one press from the device, if there is one by the deadline.
-bool Fetch(double deadline) {
-  Present();
-  if (auto key = S().device.LookForKey(deadline)) {
-    Accept(*key);
-    return true;
-  }
-  return false;
-}
-
-// Busy until the deadline; key presses meanwhile go to the keyboard layer.
-void SleepUntil(double deadline, bool serviceTraps) {
+void console_parts::SleepUntil(double deadline, bool serviceTraps) {
   for (;;) {
     if (serviceTraps) ServiceTraps();
     Present();
     auto key = S().device.Sleep(deadline);
     if (!key) break;
-    Accept(*key);
+    console_parts::Accept(*key);
   }
   if (serviceTraps) ServiceTraps();
 }
 
-std::string KeyText(const PcKey& key) {
-  if (key.code != 0) return std::string(1, static_cast<char>(key.code));
-  return std::string{'\0', static_cast<char>(key.scan)};
-}
-
-void StepBoundary() {
-  ServiceTraps();
-}
-
-// Output through the operating system's own console (see Screen::PutPlain).
-void PlainText(std::string_view text) {
-  for (char c : text) S().screen.PutPlain(static_cast<uint8_t>(c));
-}
-void PlainLineEnd() {
-  PlainText("\r\n");
-}
-
-// The place shown in the fatal error report: the program's one code segment and
-// an offset that tells the faults apart.
-std::string FaultAddress(std::string_view message) {
-  unsigned offset = 0x0100;
-  for (char c : message) offset = (offset * 31 + static_cast<unsigned char>(c)) & 0xFFFF;
-  static const char* hex = "0123456789ABCDEF";
-  std::string out = "1D3A:";
-  for (int shift = 12; shift >= 0; shift -= 4) out += hex[(offset >> shift) & 15];
-  return out;
-}
-
-// The closing of the fatal error report and of the break. The program's trap
-// is over: any key press ends the wait, Ctrl+C included.
-[[noreturn]] void CloseReportAndEnd() {
-  PlainLineEnd();
-  PlainText("Hit any key to return to system");
-  S().trapArmed = false;
-  SleepUntil(S().device.Now() + 0.5, false);
-  EmptyKeyBuffer();
-  WaitKeyNoTraps();
-  PlainLineEnd();
-  Present();
-  throw ProgramExit{kFatalExitStatus};
-}
-
-}  // namespace
-
-ConsoleSession::ConsoleSession(Device& device) {
-  state = new ConsoleState(device);
+ConsoleSession::ConsoleSession(Device& device) : state_(device) {
+  if (current) throw std::logic_error("a console session is already open");
+  current = &state_;
 }
 ConsoleSession::~ConsoleSession() {
-  delete state;
-  state = nullptr;
+  current = nullptr;
 }
 
 Screen& ConsoleScreen() {
   return S().screen;
-}
-Device& ConsoleDevice() {
-  return S().device;
 }
 
 int PauseTicks(int seconds) {
@@ -170,48 +94,13 @@ void WriteNumber(double value, Precision precision, bool endLine) {
   if (endLine) S().screen.LineEnd();
 }
 
-bool TakeKey(PcKey& key) {
-  if (S().buffer.empty() && !Fetch(kNoWait)) return false;
-  if (S().buffer.empty()) return false;  // the press was the trap key
-  key = S().buffer.front();
-  S().buffer.pop_front();
-  return true;
-}
-
-std::string ReadKey() {
-  StepBoundary();
-  PcKey key;
-  if (!TakeKey(key)) return "";
-  return KeyText(key);
-}
-
-void AwaitKey() {
-  while (S().buffer.empty()) {
-    ServiceTraps();
-    Fetch(kForever);
-  }
-}
-
-PcKey WaitKeyNoTraps() {
-  while (S().buffer.empty()) Fetch(kForever);
-  PcKey key = S().buffer.front();
-  S().buffer.pop_front();
-  return key;
-}
-
-void EmptyKeyBuffer() {
-  S().buffer.clear();
+void WritePlain(std::string_view text) {
+  Screen& screen = S().screen;
+  for (char c : text) screen.PutPlain(static_cast<uint8_t>(c));
 }
 
 void SetCursorVisible(bool visible) {
   S().cursorVisible = visible;
-}
-
-void WaitAnyKey() {
-  for (;;) {
-    AwaitKey();
-    if (!ReadKey().empty()) return;
-  }
 }
 
 void Pause(int seconds) {
@@ -252,48 +141,6 @@ void EndProgram() {
   StepBoundary();
   Present();
   throw ProgramExit{0};
-}
-
-void ArmCtrlCTrap(TrapHandler handler) {
-  StepBoundary();
-  S().trapArmed = true;
-  S().handler = handler;
-}
-
-void DisarmCtrlCTrap() {
-  S().trapArmed = false;
-  S().trapPending = false;
-  S().handler = nullptr;
-}
-
-void ServiceTraps() {
-  if (!S().trapPending || S().inHandler) return;
-  S().trapPending = false;
-  if (!S().handler) return;
-  struct Guard {
-    Guard() { S().inHandler = true; }
-    ~Guard() {
-      if (state) S().inHandler = false;
-    }
-  } guard;
-  S().handler();
-}
-
-void ReportFatalError(std::string_view message) {
-  PlainLineEnd();
-  PlainText(message);
-  PlainText(" in ");
-  PlainText("module ");
-  PlainText("KVR101  ");
-  PlainText(" at address ");
-  PlainText(FaultAddress(message));
-  PlainLineEnd();
-  CloseReportAndEnd();
-}
-
-void ReportBreak() {
-  PlainText("*Break*");
-  CloseReportAndEnd();
 }
 
 }  // namespace kelvara

@@ -1,13 +1,15 @@
 // The text console every screen is drawn on and read from: cursor, colours,
-// keyboard buffer, clock, tone queue and the Ctrl+C trap. One console exists for
-// the whole run; it is attached to a device (real terminal or script) by a
-// ConsoleSession.
+// keyboard buffer, clock, tone queue and the Ctrl+C trap. The console lives in a
+// ConsoleSession, which attaches it to a device (real terminal or script) for
+// one run; the operations below act on that session's console.
 //
-// Every operation below begins at a step boundary: a trapped Ctrl+C that is
-// pending runs its handler first. There is no step boundary inside line entry,
-// Pause, Tone or the command interpreter.
+// The program's console operations, the first group below, begin at a step
+// boundary (all but the fatal error report and the break): a trapped Ctrl+C
+// that is pending runs its handler first. There is no step boundary inside line
+// entry, Pause, Tone or the command interpreter.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -39,10 +41,12 @@ void ServiceTraps();
 // "*Break*" at the cursor, then the closing of the fatal error report.
 [[noreturn]] void ReportBreak();
 
-// --- Services for the program shell and the widgets ---
+// --- Services for the layers above: line entry, the widgets, the command
+// interpreter and the program shell ---
 
-// Switches the trap off, forgets its handler and stops the tone queue.
+// Switches the trap off and forgets its handler and any pending Ctrl+C.
 void DisarmCtrlCTrap();
+// Forgets the tone queue: the next tone sounds at once.
 void StopTones();
 // Blocks until a key is in the buffer, running trap handlers meanwhile. Lets a
 // loop that only polls ReadKey sleep instead of spinning; observably the same.
@@ -62,26 +66,47 @@ struct ProgramExit {
 // Exit status after a fatal error report or a break.
 inline constexpr int kFatalExitStatus = 1;
 
-// Direct access to the console state for the console's own parts (line entry,
-// the command interpreter) and for tests.
+// The session's screen, for the layers that draw on it directly (line entry,
+// the widgets, the command interpreter) and for tests.
 Screen& ConsoleScreen();
-Device& ConsoleDevice();
-// Takes the next key from the buffer, fetching from the device as ReadKey does;
-// no step boundary. Returns false when none is there.
-bool TakeKey(PcKey& key);
+// Output through the operating system's own console (see Screen::PutPlain):
+// the fatal error report and the command interpreter write this way.
+void WritePlain(std::string_view text);
 // Blocks until a key is in the buffer without running trap handlers (inside
 // line entry). Returns it, taken from the buffer.
 PcKey WaitKeyNoTraps();
 void EmptyKeyBuffer();
 void SetCursorVisible(bool visible);
 
-// The console attached to a device for the length of one run.
+// The console's state. Only the console's own operations touch it; it is
+// declared here so that a ConsoleSession can hold it.
+struct ConsoleState {
+  explicit ConsoleState(Device& d) : device(d) {}
+  Device& device;
+  Screen screen;
+  bool cursorVisible = false;
+  std::deque<PcKey> buffer;  // keys pressed and not yet read
+  bool trapArmed = false;
+  bool trapPending = false;  // a trapped Ctrl+C waits for the next step boundary
+  bool inHandler = false;
+  TrapHandler handler = nullptr;
+  double tonesEnd = 0;  // when the last queued tone stops sounding
+};
+
+// The console attached to a device for the length of one run. The session owns
+// the console and is the current one, the console the operations above act on,
+// for exactly its own lifetime. Only one session may be open at a time: opening
+// a second one throws std::logic_error, and so does any console operation used
+// while no session is open.
 class ConsoleSession {
  public:
   explicit ConsoleSession(Device& device);
   ~ConsoleSession();
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;
+
+ private:
+  ConsoleState state_;
 };
 
 // Clock ticks a second.

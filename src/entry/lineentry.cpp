@@ -10,7 +10,8 @@ namespace kelvara {
 
 namespace {
 
-enum Ctrl : uint8_t {
+// Character codes of the editing keys.
+enum Code : uint8_t {
   kCtrlB = 2,
   kCtrlC = 3,
   kCtrlE = 5,

@@ -1,5 +1,10 @@
-// Line entry: InputLine, the prompted entry of one line, and its pure parts,
-// the editing of one typed line and the reading of its one item.
+// Line entry: InputLine, the prompted entry of one line on the console, and its
+// pure parts, the editing of one typed line and the reading of its one item.
+//
+// InputLine draws on the console's screen directly and reads its keys without
+// step boundaries: a pending trapped Ctrl+C runs its handler once, before the
+// prompt, and trapped presses during the entry wait for the step boundary after
+// it. A Ctrl+C that reaches the entry (the trap off) ends the run with a break.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +19,8 @@ namespace kelvara {
 inline constexpr size_t kMaxLine = 255;
 
 // The prompt at the cursor, then the typed line until Enter, echoed as it is
-// edited; with `questionMark`, "? " follows the prompt.
+// edited; with `questionMark`, "? " follows the prompt. Returns the line's one
+// item; a line ReadItem refuses is answered "Redo from start" and asked again.
 std::string InputLine(std::string_view prompt, bool questionMark);
 
 struct LineEdit {

@@ -1,7 +1,7 @@
 // RunShellCommand: the program's one command, "TYPE file | MORE", carried out by
-// a small interpreter of our own inside the console, the way the PC's command
-// interpreter shows it: the file's bytes through the plain console output, a
-// screenful at a time, each page ended by a key.
+// a small interpreter of our own the way the PC's command interpreter shows it:
+// the file's bytes through the console's plain output, a screenful at a time,
+// each page ended by a key.
 #include "interpreter/dos_command.h"
 
 #include <cctype>
@@ -10,7 +10,6 @@
 #include <iterator>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "console/console.h"
 #include "numbers/faults.h"
@@ -36,10 +35,6 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-void Plain(std::string_view text) {
-  for (char c : text) ConsoleScreen().PutPlain(static_cast<uint8_t>(c));
-}
-
 // The MORE filter: passes text on and stops after every screenful.
 class More {
  public:
@@ -55,13 +50,13 @@ class More {
 
  private:
   bool Prompt() {
-    Plain("-- More --");
+    WritePlain("-- More --");
     const PcKey key = WaitKeyNoTraps();
     if (key.code == 3) {  // Ctrl+C breaks off the command
-      Plain("^C\r\n");
+      WritePlain("^C\r\n");
       return false;
     }
-    Plain("\r          \r");
+    WritePlain("\r          \r");
     return true;
   }
 
@@ -86,7 +81,7 @@ std::ifstream OpenFile(const std::string& name) {
 void Type(const std::string& name, bool paging) {
   std::ifstream in = OpenFile(name);
   if (!in) {
-    Plain("File not found - " + Upper(name) + "\r\n");
+    WritePlain("File not found - " + Upper(name) + "\r\n");
     return;
   }
   More more(paging);
@@ -106,7 +101,7 @@ void RunShellCommand(std::string_view command) {
   bool paging = false;
   if (const size_t bar = left.find('|'); bar != std::string::npos) {
     if (Upper(Trim(left.substr(bar + 1))) != "MORE") {
-      Plain("Bad command or file name\r\n");
+      WritePlain("Bad command or file name\r\n");
       return;
     }
     paging = true;
@@ -115,11 +110,11 @@ void RunShellCommand(std::string_view command) {
   const std::string verb = Upper(left.substr(0, left.find(' ')));
   const std::string argument = verb.size() < left.size() ? Trim(left.substr(verb.size())) : "";
   if (verb != "TYPE") {
-    Plain("Bad command or file name\r\n");
+    WritePlain("Bad command or file name\r\n");
     return;
   }
   if (argument.empty()) {
-    Plain("Required parameter missing\r\n");
+    WritePlain("Required parameter missing\r\n");
     return;
   }
   Type(argument, paging);

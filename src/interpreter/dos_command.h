@@ -1,4 +1,7 @@
-// The command interpreter the program hands its one command to at exit.
+// The command interpreter the program hands its one command to at exit. It
+// writes through the console's plain output, as the operating system's own
+// console does, and reads the keys of the MORE prompt itself: a pending trapped
+// Ctrl+C runs its handler once, before the command, never inside it.
 #pragma once
 
 #include <string_view>

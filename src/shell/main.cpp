@@ -6,7 +6,6 @@
 #include <cstring>
 #include <exception>
 
-#include "console/device.h"
 #include "console/screen.h"
 #include "devices/tty/tty_device.h"
 #include "shell/program.h"
@@ -45,9 +44,6 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
       status = kelvara::RunProgram(device, &finalScreen);
-    } catch (const kelvara::InputEnded& ended) {
-      device.Close();
-      return ended.status;
     } catch (const std::exception& e) {
       device.Close();
       std::fprintf(stderr, "kelvara: internal error: %s\n", e.what());

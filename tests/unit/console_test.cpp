@@ -1,15 +1,17 @@
-// The console operations run against the script device: keys, pauses, tones,
-// the Ctrl+C trap, line entry on the screen, the banner and the fatal report.
+// The console session and the console operations run against the script device:
+// keys, pauses, tones, the Ctrl+C trap, line entry on the screen, the banner and
+// the fatal report.
 #include "console/console.h"
-#include "entry/lineentry.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "devices/script/script_device.h"
+#include "entry/lineentry.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
@@ -53,6 +55,32 @@ std::string RowText(const Screen& s, int row, int col = 1, int len = kCols) {
 int handlerRuns = 0;
 void CountingHandler() {
   ++handlerRuns;
+}
+
+TEST(Session, OperationsNeedAnOpenSession) {
+  EXPECT_THROW(MoveCursor(1, 1), std::logic_error);
+  EXPECT_THROW(ReadKey(), std::logic_error);
+  EXPECT_THROW(ConsoleScreen(), std::logic_error);
+  // A session that has ended leaves none open.
+  Outcome run = RunWith("", [] { WriteText("x", false); });
+  EXPECT_EQ(run.screen.At(1, 1).ch, 'x');
+  EXPECT_THROW(WriteText("y", false), std::logic_error);
+}
+
+TEST(Session, OnlyOneAtATime) {
+  std::istringstream in;
+  std::ostringstream out;
+  ScriptDevice device(in, out);
+  Outcome run = RunWith("", [&] {
+    MoveCursor(5, 7);
+    EXPECT_THROW(ConsoleSession second(device), std::logic_error);
+    WriteText("still the first", false);
+  });
+  EXPECT_EQ(RowText(run.screen, 5, 7, 15), "still the first")
+      << "the refused session took nothing over";
+  EXPECT_EQ(run.status, 0);
+  Outcome next = RunWith("", [] { WriteText("a new one", false); });
+  EXPECT_EQ(RowText(next.screen, 1, 1, 9), "a new one");
 }
 
 TEST(Script, RefusesLinesOutsideTheFormat) {
@@ -333,6 +361,11 @@ struct BannerCase {
   int centre;
   int column;
 };
+
+// The case's name in test listings.
+void PrintTo(const BannerCase& c, std::ostream* os) {
+  *os << c.text.size() << "CharsCentredOn" << c.centre;
+}
 
 class BannerColumn : public ::testing::TestWithParam<BannerCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace kelvara {
@@ -66,6 +67,11 @@ struct LineEndCase {
   int rowAfter;
   bool scrolls;
 };
+
+// The case's name in test listings.
+void PrintTo(const LineEndCase& c, std::ostream* os) {
+  *os << "FromRow" << c.row;
+}
 
 class LineEnd : public ::testing::TestWithParam<LineEndCase> {};
 

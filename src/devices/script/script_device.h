@@ -34,8 +34,9 @@ class ScriptDevice : public Device {
     double seconds = 0;
   };
   void Report(const Command& command, const Screen& screen);
-  // Runs the reports due now; returns the time the next key may come, or
-  // nullopt when the script is over.
+  // Runs the reports and waits due by `deadline`, moving the clock on. Returns
+  // true when the next command is a key due by then, false when the next key
+  // comes later or the script is over.
   bool ReportsDue(double deadline);
 
   std::deque<Command> commands_;
