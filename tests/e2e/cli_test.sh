@@ -3,22 +3,30 @@
 # screen; any other argument is a usage error with status 2.
 set -u
 KELVARA=$1
+PASSED=0
+usage=$(mktemp)
+trap 'rm -f "$usage"' EXIT
 fail() {
   echo "FAIL: $*"
   exit 1
 }
+ok() {
+  echo "ok: $*"
+  PASSED=$((PASSED + 1))
+}
 out=$("$KELVARA" --version </dev/null 2>&1) || fail "--version: status $?"
 [ "$out" = "KVR (Kelvara) v1.01" ] || fail "--version printed '$out'"
+ok "--version"
 out=$("$KELVARA" --help </dev/null 2>&1) || fail "--help: status $?"
 grep -q '^Usage: kelvara \[--help | --version\]$' <<<"$out" || fail "--help printed '$out'"
 grep -q $'\e' <<<"$out" && fail "--help wrote an escape sequence"
+ok "--help"
 for args in "-x" "--helpme" "--help extra" "topic"; do
   # shellcheck disable=SC2086
-  "$KELVARA" $args </dev/null >"${TMPDIR:-/tmp}/kelvara-cli.$$" 2>&1
+  "$KELVARA" $args </dev/null >"$usage" 2>&1
   status=$?
   [ "$status" = 2 ] || fail "'$args': status $status"
-  grep -q "^Usage: kelvara" "${TMPDIR:-/tmp}/kelvara-cli.$$" || fail "'$args': no usage line"
+  grep -q "^Usage: kelvara" "$usage" || fail "'$args': no usage line"
+  ok "'$args': usage error"
 done
-rm -f "${TMPDIR:-/tmp}/kelvara-cli.$$"
-echo "ok: --help, --version, usage errors"
-echo "6 passed, 0 failed"
+echo "$PASSED passed, 0 failed"

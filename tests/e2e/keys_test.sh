@@ -5,6 +5,7 @@
 # under TERM=screen, whose entry lacks Ctrl+Left/Right/End (defined at run
 # time); with its 8 colours, bright foregrounds show in bold.
 source "$(dirname "$0")/lib.sh" "$@"
+need_terminfo screen
 
 # Each case: the tmux keys, then "|", then the same keys for the replay script.
 cases=(

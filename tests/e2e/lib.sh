@@ -4,12 +4,25 @@
 # a timeout passes; no fixed sleeps.
 #
 # Usage in a test: source "$(dirname "$0")/lib.sh" "$@"   (args: kelvara, kelvara-replay)
+#
+# A tool a test needs that this machine lacks (tmux, a terminfo entry) skips
+# the test with status 77, which CTest reports as skipped, not failed.
 set -u
 
-if ! command -v tmux >/dev/null; then
-  echo "tmux is not installed"
-  exit 1
-fi
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+# need_terminfo NAME: skips the test unless the terminfo entry NAME exists.
+need_terminfo() {
+  if command -v infocmp >/dev/null; then
+    infocmp "$1" >/dev/null 2>&1 || skip "no terminfo entry '$1'"
+  else
+    tput -T "$1" cols >/dev/null 2>&1 || skip "no terminfo entry '$1' (or no infocmp and tput)"
+  fi
+}
+
+command -v tmux >/dev/null || skip "tmux is not installed"
 
 KELVARA=$(realpath "$1")
 REPLAY=$(realpath "$2")
@@ -45,6 +58,11 @@ finish() {
   echo "$PASSED passed, 0 failed"
   exit 0
 }
+
+# kelvara runs under the TERM tmux gives its panes.
+PANE_TERM=$(tmux -S "$WORK/probe" -f /dev/null start-server \; show -gv default-terminal)
+[ -n "$PANE_TERM" ] || fail "tmux does not tell its default-terminal"
+need_terminfo "$PANE_TERM"
 
 # start_shell WIDTH HEIGHT: a window of that size running a plain bash whose
 # prompt is "e2e$ ", in the work directory, on a server of its own.
