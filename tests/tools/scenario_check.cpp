@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kRows = 25;
 constexpr int kCols = 80;
-constexpr bool kRequireExpectations = false;
 
 struct Dump {
   std::vector<std::u32string> text;  // 25 rows of 80 characters
@@ -253,7 +252,7 @@ int main(int argc, char** argv) {
   }
   if (expectations.empty()) {
     std::printf("%s: no expectations (#> lines): say what this scenario pins\n", argv[1]);
-    return kRequireExpectations ? 1 : 0;
+    return 1;
   }
   int failed = 0;
   for (const Expectation& e : expectations) {
