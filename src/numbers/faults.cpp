@@ -2,8 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <string>
-
 
 namespace kelvara {
 
@@ -17,8 +15,6 @@ std::string_view FaultMessage(FaultKind kind) {
       return "Illegal function call";
     case FaultKind::TypeMismatch:
       return "Type mismatch";
-    case FaultKind::OutOfMemory:
-      return "Out of memory";
   }
   return "Internal error";
 }
@@ -32,13 +28,6 @@ float StoreSingle(Extended v) {
   const float f = static_cast<float>(v);  // to nearest, ties to even
   if (std::isinf(f)) RaiseFault(FaultKind::Overflow);
   return f;
-}
-
-double StoreDouble(Extended v) {
-  if (std::isnan(v)) RaiseFault(FaultKind::Overflow);
-  const double d = static_cast<double>(v);
-  if (std::isinf(d)) RaiseFault(FaultKind::Overflow);
-  return d;
 }
 
 Extended Divide(Extended a, Extended b) {

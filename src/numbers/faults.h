@@ -1,7 +1,8 @@
 // Faults a computation or an entry can raise, and the checked operations that
 // raise them. Arithmetic between stores is done in extended precision
-// (long double, the x87 64-bit mantissa); a value is rounded to single or double
-// only when it is stored, through the helpers below.
+// (Extended, the one name the program uses for it: long double, the x87 64-bit
+// mantissa); a value is rounded to single only when it is stored, through
+// StoreSingle.
 #pragma once
 
 #include <string_view>
@@ -13,7 +14,6 @@ enum class FaultKind {
   Overflow,
   IllegalFunctionCall,
   TypeMismatch,
-  OutOfMemory,
 };
 
 // The console's message for a fault, as the fatal error report shows it.
@@ -25,6 +25,9 @@ struct Fault {
 };
 
 [[noreturn]] void RaiseFault(FaultKind kind);
+
+// ---------------------------------------------------------------------------
+// Checked arithmetic.
 
 using Extended = long double;
 
@@ -40,8 +43,6 @@ constexpr Extended Ext(double v) {
 // Round to single precision (to nearest, ties to even); Overflow when the result
 // would be infinite or the value is not a number.
 float StoreSingle(Extended v);
-// Round to double precision; Overflow likewise.
-double StoreDouble(Extended v);
 
 // a / b: Division by zero for a non-zero a over zero, Overflow for 0 / 0.
 Extended Divide(Extended a, Extended b);

@@ -1,4 +1,5 @@
-// The console's number text and the parse of typed numbers.
+// The console's number text and the parse of typed numbers: FormatSingle and
+// FormatDouble (number_format.cpp), ParseNumber (number_parse.cpp).
 #pragma once
 
 #include <string>

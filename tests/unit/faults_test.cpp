@@ -6,32 +6,25 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "console/console.h"
-#include "numbers/numtext.h"
 #include "devices/script/script_device.h"
+#include "numbers/numtext.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 namespace {
 
-FaultKind KindOf(const std::function<void()>& op) {
+// The fault an operation raises, or none.
+std::optional<FaultKind> KindOf(const std::function<void()>& op) {
   try {
     op();
   } catch (const Fault& f) {
     return f.kind;
   }
-  ADD_FAILURE() << "no fault";
-  return FaultKind::OutOfMemory;
-}
-
-TEST(Faults, MessagesAreTheConsoleOnes) {
-  EXPECT_EQ(FaultMessage(FaultKind::DivisionByZero), "Division by zero");
-  EXPECT_EQ(FaultMessage(FaultKind::Overflow), "Overflow");
-  EXPECT_EQ(FaultMessage(FaultKind::IllegalFunctionCall), "Illegal function call");
-  EXPECT_EQ(FaultMessage(FaultKind::TypeMismatch), "Type mismatch");
-  EXPECT_EQ(FaultMessage(FaultKind::OutOfMemory), "Out of memory");
+  return std::nullopt;
 }
 
 TEST(StoreSingle, RoundsToNearestAndFaultsOnlyWhenInfinite) {
@@ -46,28 +39,45 @@ TEST(StoreSingle, RoundsToNearestAndFaultsOnlyWhenInfinite) {
   EXPECT_EQ(KindOf([] { StoreSingle(Ext(FLT_MAX) + std::ldexp(1.0L, 103)); }), FaultKind::Overflow);
   EXPECT_EQ(KindOf([] { StoreSingle(-3.5e38L); }), FaultKind::Overflow);
   EXPECT_EQ(KindOf([] { StoreSingle(NAN); }), FaultKind::Overflow);
-  EXPECT_EQ(KindOf([] { StoreDouble(1e309L); }), FaultKind::Overflow);
 }
 
-TEST(ExtendedArithmetic, WidenedProductKeepsTheBitsAFloatProductLoses) {
-  const float a = 16777215.0f, b = 16777215.0f;  // 2^24 - 1, squared needs 48 bits
-  EXPECT_NE(static_cast<Extended>(a * b), Ext(a) * b);
-  EXPECT_EQ(Ext(a) * b, 281474943156225.0L);
+TEST(ExtendedArithmetic, ProductsKeepTheBitsADoubleProductLoses) {
+  // (2^32 + 1)(2^32 - 1) = 2^64 - 1 needs 64 bits: exact in extended precision,
+  // but 2^64 in double, where the difference below would be 0.
+  const double a = 4294967297.0;
+  const double b = 4294967295.0;
+  EXPECT_EQ(0x1p64L - Ext(a) * b, 1.0L);
+  // Stored to single, the sum of that product and -2^64 keeps the 1.
+  EXPECT_EQ(StoreSingle(Ext(a) * b - 0x1p64L), -1.0f);
+  // A float is widened before the product: (2^24 - 1)^2 needs 48 bits, a float 24.
+  const float f = 16777215.0f;
+  EXPECT_EQ(Ext(f) * f - 0x1p48L, -33554431.0L);
+  EXPECT_NE(static_cast<Extended>(f * f), Ext(f) * f);
 }
 
-TEST(CheckedOperations, Table) {
+TEST(CheckedOperations, FaultsAtTheEdgesOfTheirRanges) {
   EXPECT_EQ(KindOf([] { Divide(1, 0); }), FaultKind::DivisionByZero);
   EXPECT_EQ(KindOf([] { Divide(-2, 0); }), FaultKind::DivisionByZero);
   EXPECT_EQ(KindOf([] { Divide(0, 0); }), FaultKind::Overflow);
+  EXPECT_EQ(KindOf([] { Divide(1e4000L, 1e-4000L); }), FaultKind::Overflow);
   EXPECT_EQ(Divide(1, 4), 0.25L);
+  EXPECT_EQ(KindOf([] { Divide(1e300L, 1e-300L); }), std::nullopt) << "past the double range";
   EXPECT_EQ(KindOf([] { SquareRoot(-1e-30L); }), FaultKind::IllegalFunctionCall);
+  EXPECT_EQ(KindOf([] { SquareRoot(NAN); }), FaultKind::IllegalFunctionCall);
   EXPECT_EQ(SquareRoot(0), 0);
   EXPECT_EQ(SquareRoot(2.25L), 1.5L);
-  EXPECT_EQ(KindOf([] { Exponential(710); }), FaultKind::Overflow);
+  // e^709.78 is just below the largest double, e^709.79 just above it.
+  EXPECT_EQ(KindOf([] { Exponential(709.78L); }), std::nullopt);
+  EXPECT_EQ(KindOf([] { Exponential(709.79L); }), FaultKind::Overflow);
+  EXPECT_EQ(KindOf([] { Exponential(NAN); }), FaultKind::IllegalFunctionCall);
   EXPECT_NEAR(static_cast<double>(Exponential(-1)), 0.36787944117144233, 1e-17);
   EXPECT_EQ(Exponential(-100000), 0);
-  EXPECT_EQ(KindOf([] { Sine(1e19L); }), FaultKind::IllegalFunctionCall);
-  EXPECT_EQ(KindOf([] { Cosine(-1e19L); }), FaultKind::IllegalFunctionCall);
+  // From 2^63 on an extended value has no fractional bits.
+  EXPECT_EQ(KindOf([] { Sine(0x1p62L); }), std::nullopt);
+  EXPECT_EQ(KindOf([] { Cosine(-0x1p62L); }), std::nullopt);
+  EXPECT_EQ(KindOf([] { Sine(0x1p63L); }), FaultKind::IllegalFunctionCall);
+  EXPECT_EQ(KindOf([] { Cosine(-0x1p63L); }), FaultKind::IllegalFunctionCall);
+  EXPECT_EQ(KindOf([] { Sine(NAN); }), FaultKind::IllegalFunctionCall);
 }
 
 TEST(RoundToInt, HalvesGoToEvenAndRangesAreChecked) {

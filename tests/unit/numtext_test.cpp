@@ -141,52 +141,63 @@ struct FormatCase {
   const char* double_text;
 };
 
+const FormatCase kKnownTexts[] = {
+    // The worked examples.
+    {1.0 / 3, " .3333333", " .3333333333333333"},
+    {2.0 / 3, " .6666667", " .6666666666666666"},
+    {1.0 / 30, " 3.333334E-02", " 3.333333333333333D-02"},
+    {1e7, " 1E+07", " 10000000"},
+    {1e6, " 1000000", " 1000000"},
+    {12345678, " 1.234568E+07", " 12345678"},
+    {123456789, " 1.234568E+08", " 123456789"},
+    {1e-4, " .0001", " .0001"},
+    {1e-8, " 1E-08", " .00000001"},
+    {1e16, " 1E+16", " 1D+16"},
+    {-0.5, "-.5", "-.5"},
+    {0, " 0", " 0"},
+    {12.5, " 12.5", " 12.5"},
+    // Widest fixed forms and the first exponent forms.
+    {1234567, " 1234567", " 1234567"},
+    {0.1, " .1", " .1"},
+    {1e15, " 1E+15", " 1000000000000000"},
+    {1e-16, " 1E-16", " .0000000000000001"},
+    {1e-17, " 1E-17", " 1D-17"},
+    {-0.0, " 0", " 0"},
+    {-5, "-5", "-5"},
+    {5, " 5", " 5"},
+    {1e-7, " .0000001", " .0000001"},
+    {1.5e-10, " 1.5E-10", " .00000000015"},
+    {1200000, " 1200000", " 1200000"},
+    {-1234.5, "-1234.5", "-1234.5"},
+    {123.456, " 123.456", " 123.456"},
+    // Three exponent digits from 100 on.
+    {1e100, nullptr, " 1D+100"},
+    {-1e-100, nullptr, "-1D-100"},
+    // Digits of the exact binary value, not of the shortest text.
+    {89.99, " 89.99", " 89.98999999999999"},
+    {1e-40, nullptr, " 9.999999999999999D-41"},
+    {1234568.5, " 1234569", " 1234568.5"},
+    {123456789.00390625, " 1.234568E+08", " 123456789.0039063"},
+    {0.1234567, " .1234567", " .1234567"},
+    // The nearest single to .01234567 is 0.0123456697...: its seven digits are
+    // 1234567 again, in exponent form as the last lies eight places after the point.
+    {0.01234567, " 1.234567E-02", " .01234567"},
+    // The ends of the ranges.
+    {DBL_MAX, nullptr, " 1.797693134862316D+308"},
+    {-DBL_MAX, nullptr, "-1.797693134862316D+308"},
+    {4.9406564584124654e-324, nullptr, " 4.940656458412465D-324"},
+    {DBL_MIN, nullptr, " 2.225073858507201D-308"},
+    {FLT_MAX, " 3.402823E+38", " 3.402823466385289D+38"},
+    {1.4012984643248171e-45, " 1.401298E-45", " 1.401298464324817D-45"},
+    // Carries out of the first digit: 1e-299 is just below ten to the -299.
+    {9999999.5, " 1E+07", " 9999999.5"},
+    {1e-299, nullptr, " 1D-299"},
+    {99999995.0, " 9.999999E+07", " 99999995"},
+    {1e23, " 1E+23", " 9.999999999999999D+22"},
+};
+
 TEST(NumberText, KnownValues) {
-  const FormatCase cases[] = {
-      // The worked examples.
-      {1.0 / 3, " .3333333", " .3333333333333333"},
-      {2.0 / 3, " .6666667", " .6666666666666666"},
-      {1.0 / 30, " 3.333334E-02", " 3.333333333333333D-02"},
-      {1e7, " 1E+07", " 10000000"},
-      {1e6, " 1000000", " 1000000"},
-      {12345678, " 1.234568E+07", " 12345678"},
-      {123456789, " 1.234568E+08", " 123456789"},
-      {1e-4, " .0001", " .0001"},
-      {1e-8, " 1E-08", " .00000001"},
-      {1e16, " 1E+16", " 1D+16"},
-      {-0.5, "-.5", "-.5"},
-      {0, " 0", " 0"},
-      {12.5, " 12.5", " 12.5"},
-      // Widest fixed forms and the first exponent forms.
-      {1234567, " 1234567", " 1234567"},
-      {0.1, " .1", " .1"},
-      {1e15, " 1E+15", " 1000000000000000"},
-      {1e-16, " 1E-16", " .0000000000000001"},
-      {1e-17, " 1E-17", " 1D-17"},
-      {-0.0, " 0", " 0"},
-      {-5, "-5", "-5"},
-      {5, " 5", " 5"},
-      // Digits of the exact binary value, not of the shortest text.
-      {89.99, " 89.99", " 89.98999999999999"},
-      {1e-40, nullptr, " 9.999999999999999D-41"},
-      {1234568.5, " 1234569", " 1234568.5"},
-      {123456789.00390625, " 1.234568E+08", " 123456789.0039063"},
-      {0.1234567, " .1234567", " .1234567"},
-      {0.01234567, " 1.234567E-02", " .01234567"},
-      // The ends of the ranges.
-      {DBL_MAX, nullptr, " 1.797693134862316D+308"},
-      {-DBL_MAX, nullptr, "-1.797693134862316D+308"},
-      {4.9406564584124654e-324, nullptr, " 4.940656458412465D-324"},
-      {DBL_MIN, nullptr, " 2.225073858507201D-308"},
-      {FLT_MAX, " 3.402823E+38", " 3.402823466385289D+38"},
-      {1.4012984643248171e-45, " 1.401298E-45", " 1.401298464324817D-45"},
-      // Carries out of the first digit: 1e-299 is just below ten to the -299.
-      {9999999.5, " 1E+07", " 9999999.5"},
-      {1e-299, nullptr, " 1D-299"},
-      {99999995.0, " 9.999999E+07", " 99999995"},
-      {1e23, " 1E+23", " 9.999999999999999D+22"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kKnownTexts) {
     EXPECT_EQ(FormatDouble(c.value), c.double_text) << c.double_text;
     if (c.single_text != nullptr) {
       EXPECT_EQ(FormatSingle(static_cast<float>(c.value)), c.single_text) << c.single_text;
@@ -194,25 +205,15 @@ TEST(NumberText, KnownValues) {
   }
 }
 
-// The nearest single to .01234567 is 0.0123456697..., whose seven digits are
-// 1234567 again, in exponent form because its last digit lies eight places
-// after the point.
-TEST(NumberText, SevenDigitsOfTheStoredSingle) {
-  const float f = 0.01234567f;
-  ASSERT_LT(static_cast<double>(f), 0.01234567);
-  EXPECT_EQ(FormatSingle(f), " 1.234567E-02");
-}
-
-TEST(NumberText, AgreesWithReferenceOnKnownValues) {
-  // The reference itself must give the known texts, or the comparisons below
-  // prove nothing.
-  EXPECT_EQ(ReferenceDouble(89.99), " 89.98999999999999");
-  EXPECT_EQ(ReferenceDouble(1e-40), " 9.999999999999999D-41");
-  EXPECT_EQ(ReferenceDouble(123456789.00390625), " 123456789.0039063");
-  EXPECT_EQ(ReferenceSingle(1234568.5f), " 1234569");
-  EXPECT_EQ(ReferenceSingle(1.0f / 30), " 3.333334E-02");
-  EXPECT_EQ(ReferenceDouble(1e16), " 1D+16");
-  EXPECT_EQ(ReferenceDouble(1e-16), " .0000000000000001");
+// The reference itself must give every known text, or the comparisons below
+// prove nothing.
+TEST(NumberText, ReferenceGivesTheKnownTexts) {
+  for (const auto& c : kKnownTexts) {
+    EXPECT_EQ(ReferenceDouble(c.value), c.double_text) << c.double_text;
+    if (c.single_text != nullptr) {
+      EXPECT_EQ(ReferenceSingle(static_cast<float>(c.value)), c.single_text) << c.single_text;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
