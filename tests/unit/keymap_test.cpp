@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "devices/tty/key_decoder.h"
 
 namespace kelvara {
+
+// Failures show the keys as code/scan/shifts.
+void PrintTo(const PcKey& key, std::ostream* os) {
+  *os << int(key.code) << "/" << int(key.scan) << "/" << int(key.shifts);
+}
+
 namespace {
 
 PcKey Named(const char* name) {
@@ -70,7 +77,7 @@ TEST(KeyMap, TerminfoCapabilities) {
   EXPECT_EQ(PcKeyForCapability("kLFT5"), Named("CtrlLeft"));
   EXPECT_EQ(PcKeyForCapability("kEND5"), Named("CtrlEnd"));
   EXPECT_EQ(PcKeyForCapability("kcbt"), (PcKey{0, 15, kLeftShift}));  // Shift+Tab
-  EXPECT_FALSE(PcKeyForCapability("kf13").has_value());  // the PC has 12
+  EXPECT_FALSE(PcKeyForCapability("kf13").has_value());               // the PC has 12
   EXPECT_FALSE(PcKeyForCapability("kUP5").has_value());
 }
 
@@ -102,7 +109,7 @@ struct EntryKey {
   const char* bytes;
 };
 constexpr EntryKey kEntry[] = {
-    {"kcuu1", "\033OA"}, {"khome", "\033[1~"}, {"kend", "\033[4~"},   {"kf1", "\033[[A"},
+    {"kcuu1", "\033OA"}, {"khome", "\033[1~"},  {"kend", "\033[4~"},  {"kf1", "\033[[A"},
     {"kf5", "\033[[E"},  {"kUP5", "\033[1;5A"}, {"kf13", "\033[25~"}, {"kbs", "\177"},
 };
 
@@ -135,7 +142,9 @@ std::vector<PcKey> Decode(KeyDecoder& decoder, const std::vector<Delivery>& deli
 }
 
 const DecodeCase kDecodeCases[] = {
-    {"Characters", {{0, "a7 \x03\x7f\t\r"}}, 0,
+    {"Characters",
+     {{0, "a7 \x03\x7f\t\r"}},
+     0,
      {Ch('a'), Ch('7'), Ch(' '), Named("Ctrl+C"), Named("Backspace"), Named("Tab"), kEnter}},
     {"EntryKey", {{0, "\033OA"}}, 0, {kUp}},
     {"SplitKey", {{0, "\033"}, {0.01, "O"}, {0.02, "A"}}, 0.02, {kUp}},
@@ -162,32 +171,41 @@ const DecodeCase kDecodeCases[] = {
     {"Utf8Split", {{0, "\xe2"}, {0.01, "\x98"}, {0.02, "\xba"}}, 0.02, {{1, 0, 0}}},
     {"Utf8CutShort", {{0, "\xe2\x98"}, {0.1, "a"}}, 0.1, {Ch('a')}},
     {"Utf8Broken", {{0, "\xc3(\xff\x80"}}, 0, {Ch('(')}},
-    {"Utf8Overlong", {{0, "\xc0\xaf\xe0\x80\xaf" "b"}}, 0, {Ch('b')}},
-    {"Utf8Surrogate", {{0, "\xed\xa0\x80" "c"}}, 0, {Ch('c')}},
+    {"Utf8Overlong",
+     {{0,
+       "\xc0\xaf\xe0\x80\xaf"
+       "b"}},
+     0,
+     {Ch('b')}},
+    {"Utf8Surrogate",
+     {{0,
+       "\xed\xa0\x80"
+       "c"}},
+     0,
+     {Ch('c')}},
     {"NoGlyph", {{0, "€d"}}, 0, {Ch('d')}},
 };
 
-class Decoder : public ::testing::TestWithParam<DecodeCase> {};
-
-TEST_P(Decoder, Keys) {
-  const DecodeCase& c = GetParam();
-  KeyDecoder decoder = EntryDecoder();
-  EXPECT_EQ(Decode(decoder, c.deliveries, c.readAt), c.want);
+TEST(KeyDecoder, Table) {
+  for (const DecodeCase& c : kDecodeCases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder = EntryDecoder();
+    EXPECT_EQ(Decode(decoder, c.deliveries, c.readAt), c.want);
+  }
 }
 
 // The same bytes in any pieces within the Esc delay: the same keys.
-TEST_P(Decoder, ByteByByte) {
-  const DecodeCase& c = GetParam();
-  std::vector<Delivery> bytes;
-  for (const Delivery& d : c.deliveries) {
-    for (char b : d.bytes) bytes.push_back({d.at, std::string(1, b)});
+TEST(KeyDecoder, TableByteByByte) {
+  for (const DecodeCase& c : kDecodeCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Delivery> bytes;
+    for (const Delivery& d : c.deliveries) {
+      for (char b : d.bytes) bytes.push_back({d.at, std::string(1, b)});
+    }
+    KeyDecoder decoder = EntryDecoder();
+    EXPECT_EQ(Decode(decoder, bytes, c.readAt), c.want);
   }
-  KeyDecoder decoder = EntryDecoder();
-  EXPECT_EQ(Decode(decoder, bytes, c.readAt), c.want);
 }
-
-INSTANTIATE_TEST_SUITE_P(Bytes, Decoder, ::testing::ValuesIn(kDecodeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyDecoder, TheDelayRunsFromTheLastByte) {
   KeyDecoder decoder = EntryDecoder();
@@ -223,7 +241,10 @@ TEST(KeyDecoder, LaterDefinitionReplacesEarlier) {
 
 TEST(KeyDecoder, WithoutUtf8OnlyAsciiIsTyped) {
   KeyDecoder decoder = EntryDecoder(false);
-  decoder.Feed("\xc3\xa9" "a\xe9", 0);
+  decoder.Feed(
+      "\xc3\xa9"
+      "a\xe9",
+      0);
   EXPECT_EQ(decoder.Next(0), Ch('a'));
   EXPECT_FALSE(decoder.Next(1).has_value());
   EXPECT_EQ(decoder.Deadline(), kForever);

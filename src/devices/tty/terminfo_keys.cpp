@@ -25,8 +25,8 @@ std::vector<TerminfoKey> TerminfoKeys() {
   for (size_t i = 0; strnames[i] != nullptr; ++i) {
     if (strnames[i][0] == 'k') Add(keys, strnames[i]);
   }
-  constexpr const char* kExtendedKeys[] = {"kUP", "kDN", "kLFT", "kRIT", "kHOM",
-                                           "kEND", "kIC", "kDC", "kPRV", "kNXT"};
+  constexpr const char* kExtendedKeys[] = {"kUP",  "kDN", "kLFT", "kRIT", "kHOM",
+                                           "kEND", "kIC", "kDC",  "kPRV", "kNXT"};
   constexpr const char* kModifiers[] = {"", "3", "4", "5", "6", "7"};
   for (const char* key : kExtendedKeys) {
     for (const char* modifier : kModifiers) {
