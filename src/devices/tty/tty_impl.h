@@ -4,6 +4,9 @@
 //   tty_output.cpp   frames: cells, colours, cursor, the final screen
 //   tty_signals.cpp  the signals that end the run, and the terminal's size
 //   terminfo_keys.cpp  the key strings of the terminal's entry
+//   terminal_quirks.*  colour modes, the bottom-right cell, the bell
+// and, without curses (a library of their own): keymap.* (the key table),
+// key_decoder.* (bytes to PC keys), ascii_stand_ins.* (glyphs outside UTF-8).
 #pragma once
 
 #include <curses.h>
