@@ -113,7 +113,7 @@ void Pause(int seconds) {
   }
 }
 
-void Tone(int frequency, float ticks) {
+void Tone(int frequency, float ticks, Sound::Cue cue) {
   StepBoundary();
   double start = S().device.Now();
   if (start < S().tonesEnd) {
@@ -122,7 +122,7 @@ void Tone(int frequency, float ticks) {
     start = S().tonesEnd;
   }
   S().tonesEnd = start + ticks / kTicksPerSecond;
-  S().device.Play(Sound{Sound::Kind::Tone, frequency, ticks});
+  S().device.Play(Sound{Sound::Kind::Tone, frequency, ticks, cue});
 }
 
 void StopTones() {
@@ -130,7 +130,7 @@ void StopTones() {
 }
 
 void ShortBeep() {
-  S().device.Play(Sound{Sound::Kind::Beep, 0, 0});
+  S().device.Play(Sound{Sound::Kind::Beep, 0, 0, Sound::Cue::None});
 }
 
 void DelayLoop(int passes) {

@@ -31,7 +31,7 @@ void WriteNumber(double value, Precision precision, bool endLine);
 std::string ReadKey();
 void WaitAnyKey();
 void Pause(int seconds);
-void Tone(int frequency, float ticks);
+void Tone(int frequency, float ticks, Sound::Cue cue = Sound::Cue::None);
 [[noreturn]] void EndProgram();
 
 using TrapHandler = void (*)();

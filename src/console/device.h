@@ -36,6 +36,10 @@ struct Sound {
   enum class Kind { Tone, Beep } kind = Kind::Tone;
   int frequency = 0;  // Tone only
   float ticks = 0;    // Tone only; 18.2 ticks a second
+  // What a tone is for: a tone of its own, or one of the warning's tones (the
+  // tune of ErrorBeep), the first of which opens the warning. A device without
+  // tones signals each warning once by it.
+  enum class Cue { None, WarningOpens, WarningGoesOn } cue = Cue::None;
 };
 
 inline constexpr double kForever = std::numeric_limits<double>::infinity();

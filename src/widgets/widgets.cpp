@@ -108,8 +108,8 @@ void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view te
 }
 
 void ErrorBeep() {
-  Tone(1000, 1);
-  Tone(750, 1);
+  Tone(1000, 1, Sound::Cue::WarningOpens);
+  Tone(750, 1, Sound::Cue::WarningGoesOn);
 }
 
 void CtrlCHandler() {

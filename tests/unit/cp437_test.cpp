@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "devices/tty/tty_device.h"
+#include "devices/tty/ascii_stand_ins.h"
 
 namespace kelvara {
 namespace {

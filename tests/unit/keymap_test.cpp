@@ -1,25 +1,24 @@
-// Terminal keys to PC keys: the table itself, and the whole way from the bytes
-// a terminal sends to the PC key, through the real device on a pseudo-terminal
-// with each terminal type's terminfo entry.
+// Terminal keys to PC keys without a terminal: the character and Alt tables, and
+// the decoder given byte sequences (whole, split, and with the Esc delay passing
+// between them) against the key strings of a terminfo entry.
 #include "devices/tty/keymap.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <clocale>
-#include <csignal>
-#include <cstdlib>
-#include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/pc_keys.h"
-#include "devices/tty/tty_device.h"
+#include "devices/tty/key_decoder.h"
 
 namespace kelvara {
+
+// Failures show the keys as code/scan/shifts.
+void PrintTo(const PcKey& key, std::ostream* os) {
+  *os << int(key.code) << "/" << int(key.scan) << "/" << int(key.shifts);
+}
+
 namespace {
 
 PcKey Named(const char* name) {
@@ -70,233 +69,185 @@ TEST(KeyMap, AltKeys) {
   EXPECT_FALSE(PcKeyForAlt(U'[').has_value());
 }
 
-// A pseudo-terminal of 80x25 with the device on its terminal side; the test
-// plays the terminal on the other side.
-class PtyTerminal {
- public:
-  explicit PtyTerminal(const char* term) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    grantpt(master_);
-    unlockpt(master_);
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(slave_, 0);
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &ws);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    device_ = std::make_unique<TtyDevice>(slave_, slave_, term);
-    Drain();
-  }
-  ~PtyTerminal() {
-    device_.reset();
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
-  }
-  TtyDevice& Device() { return *device_; }
-  void Send(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // What the device wrote to the terminal so far.
-  std::string Drain() {
-    std::string out;
-    char buf[4096];
-    for (;;) {
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      out.append(buf, static_cast<size_t>(n));
-    }
-    return out;
-  }
-  // The terminal goes away.
-  void HangUp() {
-    close(master_);
-    master_ = -1;
-  }
-  std::optional<PcKey> Key() { return device_->LookForKey(device_->Now() + 2.0); }
+TEST(KeyMap, TerminfoCapabilities) {
+  EXPECT_EQ(PcKeyForCapability("kcuu1"), Named("Up"));
+  EXPECT_EQ(PcKeyForCapability("kf1"), Named("F1"));
+  EXPECT_EQ(PcKeyForCapability("kf12"), Named("F12"));
+  EXPECT_EQ(PcKeyForCapability("knp"), Named("PageDown"));
+  EXPECT_EQ(PcKeyForCapability("kLFT5"), Named("CtrlLeft"));
+  EXPECT_EQ(PcKeyForCapability("kEND5"), Named("CtrlEnd"));
+  EXPECT_EQ(PcKeyForCapability("kcbt"), (PcKey{0, 15, kLeftShift}));  // Shift+Tab
+  EXPECT_FALSE(PcKeyForCapability("kf13").has_value());               // the PC has 12
+  EXPECT_FALSE(PcKeyForCapability("kUP5").has_value());
+}
 
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::unique_ptr<TtyDevice> device_;
-};
+// PC keys as the keyboard reports them.
+constexpr PcKey kEsc{27, 1, 0};
+constexpr PcKey kEnter{13, 28, 0};
+constexpr PcKey kUp{0, 72, 0};
+constexpr PcKey kHome{0, 71, 0};
+constexpr PcKey kEnd{0, 79, 0};
+constexpr PcKey kF1{0, 59, 0};
+constexpr PcKey kF5{0, 63, 0};
+constexpr PcKey kCtrlLeft{0, 115, kCtrl};
+constexpr PcKey kCtrlRight{0, 116, kCtrl};
+constexpr PcKey kCtrlEnd{0, 117, kCtrl};
+constexpr PcKey kAltX{0, 45, kAlt};
+constexpr PcKey kAlt1{0, 120, kAlt};
+constexpr PcKey kAltShiftO{0, 24, kAlt | kLeftShift};
 
-class TerminalKeys : public ::testing::Test {
- protected:
-  void SetUp() override { std::setlocale(LC_ALL, "C.UTF-8"); }
-  void TearDown() override { std::setlocale(LC_ALL, "C"); }
-};
+PcKey Ch(char c) {
+  return KeyForChar(static_cast<uint8_t>(c));
+}
 
-struct SentKey {
+constexpr double kDelay = 0.025;
+
+// Key strings as a terminfo entry gives them, the linux console's F1 and F5
+// among them, and keys the PC lacks (Ctrl+Up, F13).
+struct EntryKey {
+  const char* capability;
   const char* bytes;
-  const char* name;  // a key name of the replay scripts
+};
+constexpr EntryKey kEntry[] = {
+    {"kcuu1", "\033OA"}, {"khome", "\033[1~"},  {"kend", "\033[4~"},  {"kf1", "\033[[A"},
+    {"kf5", "\033[[E"},  {"kUP5", "\033[1;5A"}, {"kf13", "\033[25~"}, {"kbs", "\177"},
 };
 
-void ExpectKeys(const char* term, std::initializer_list<SentKey> keys) {
-  PtyTerminal t(term);
-  for (const SentKey& k : keys) {
-    t.Send(k.bytes);
-    auto key = t.Key();
-    ASSERT_TRUE(key.has_value()) << term << ": " << k.name;
-    EXPECT_EQ(*key, Named(k.name)) << term << ": " << k.name << " got " << int(key->code) << "/"
-                                   << int(key->scan) << "/" << int(key->shifts);
-  }
-  EXPECT_FALSE(t.Device().LookForKey(t.Device().Now() + 0.05).has_value()) << term;
+KeyDecoder EntryDecoder(bool utf8 = true) {
+  KeyDecoder decoder(kDelay, utf8);
+  for (const EntryKey& k : kEntry) decoder.Define(k.bytes, PcKeyForCapability(k.capability));
+  for (const KeySequence& s : KnownSequences()) decoder.Define(s.bytes, s.key);
+  return decoder;
 }
 
-// Keys every terminal type sends alike.
-constexpr SentKey kCommonKeys[] = {
-    {"\r", "Enter"},    {"\t", "Tab"},   {"\x7f", "Backspace"}, {"\x03", "Ctrl+C"},
-    {"\033x", "Alt+X"}, {"\033", "Esc"}, {"\x15", "Ctrl+U"},    {" ", "Space"},
+// Bytes arriving at a time (seconds).
+struct Delivery {
+  double at;
+  std::string bytes;
 };
 
-void ExpectCommonKeys(const char* term) {
-  PtyTerminal t(term);
-  for (const SentKey& k : kCommonKeys) {
-    t.Send(k.bytes);
-    auto key = t.Key();
-    ASSERT_TRUE(key.has_value()) << term << ": " << k.name;
-    EXPECT_EQ(*key, Named(k.name)) << term << ": " << k.name;
+struct DecodeCase {
+  const char* name;
+  std::vector<Delivery> deliveries;
+  double readAt;  // when the keys are taken
+  std::vector<PcKey> want;
+};
+
+std::vector<PcKey> Decode(KeyDecoder& decoder, const std::vector<Delivery>& deliveries,
+                          double readAt) {
+  std::vector<PcKey> keys;
+  for (const Delivery& d : deliveries) decoder.Feed(d.bytes, d.at);
+  while (auto key = decoder.Next(readAt)) keys.push_back(*key);
+  return keys;
+}
+
+const DecodeCase kDecodeCases[] = {
+    {"Characters",
+     {{0, "a7 \x03\x7f\t\r"}},
+     0,
+     {Ch('a'), Ch('7'), Ch(' '), Named("Ctrl+C"), Named("Backspace"), Named("Tab"), kEnter}},
+    {"EntryKey", {{0, "\033OA"}}, 0, {kUp}},
+    {"SplitKey", {{0, "\033"}, {0.01, "O"}, {0.02, "A"}}, 0.02, {kUp}},
+    {"SharedPrefix", {{0, "\033[1"}, {0.01, "~"}, {0.02, "\033[1;5D"}}, 0.02, {kHome, kCtrlLeft}},
+    {"LinuxFunctionKeys", {{0, "\033[[A\033[[E"}}, 0, {kF1, kF5}},
+    {"XtermCtrlKeys", {{0, "\033[1;5D\033[1;5C\033[1;5F"}}, 0, {kCtrlLeft, kCtrlRight, kCtrlEnd}},
+    {"RxvtCtrlKeys", {{0, "\033Od\033Oc\033[8^"}}, 0, {kCtrlLeft, kCtrlRight, kCtrlEnd}},
+    {"KeyThenText", {{0, "\033[4~ab"}}, 0, {kEnd, Ch('a'), Ch('b')}},
+    {"KeysThePcLacks", {{0, "\033[1;5Ax\033[25~"}}, 0, {Ch('x')}},
+    {"LoneEscWaits", {{0, "\033"}}, 0.02, {}},
+    {"LoneEscAfterDelay", {{0, "\033"}}, kDelay, {kEsc}},
+    {"AltLetter", {{0, "\033x"}}, 0, {kAltX}},
+    {"AltSplit", {{0, "\033"}, {0.02, "x"}}, 0.02, {kAltX}},
+    {"AltDigit", {{0, "\0331"}}, 0, {kAlt1}},
+    {"EscThenLetterApart", {{0, "\033"}, {0.1, "x"}}, 0.1, {kEsc, Ch('x')}},
+    {"SequenceCutByDelay", {{0, "\033O"}, {0.1, "A"}}, 0.1, {kAltShiftO, Ch('A')}},
+    {"PrefixAfterDelay", {{0, "\033[1;5"}}, 0.1, {kEsc, Ch('['), Ch('1'), Ch(';'), Ch('5')}},
+    {"UndefinedSequence", {{0, "\033[Zx"}}, 0, {kEsc, Ch('['), Ch('Z'), Ch('x')}},
+    {"EscEsc", {{0, "\033\033"}}, 1, {kEsc, kEsc}},
+    {"EscBeforeKey", {{0, "\033\033OA"}}, 0, {kEsc, kUp}},
+    {"EscEnter", {{0, "\033\r"}}, 0, {kEsc, kEnter}},
+    {"EscCharacter", {{0, "\033\xc3\xa9"}}, 0, {kEsc, PcKey{130, 0, 0}}},
+    {"Utf8", {{0, "é½Ω☺"}}, 0, {{130, 0, 0}, {171, 0, 0}, {234, 0, 0}, {1, 0, 0}}},
+    {"Utf8Split", {{0, "\xe2"}, {0.01, "\x98"}, {0.02, "\xba"}}, 0.02, {{1, 0, 0}}},
+    {"Utf8CutShort", {{0, "\xe2\x98"}, {0.1, "a"}}, 0.1, {Ch('a')}},
+    {"Utf8Broken", {{0, "\xc3(\xff\x80"}}, 0, {Ch('(')}},
+    {"Utf8Overlong",
+     {{0,
+       "\xc0\xaf\xe0\x80\xaf"
+       "b"}},
+     0,
+     {Ch('b')}},
+    {"Utf8Surrogate",
+     {{0,
+       "\xed\xa0\x80"
+       "c"}},
+     0,
+     {Ch('c')}},
+    {"NoGlyph", {{0, "€d"}}, 0, {Ch('d')}},
+};
+
+TEST(KeyDecoder, Table) {
+  for (const DecodeCase& c : kDecodeCases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder = EntryDecoder();
+    EXPECT_EQ(Decode(decoder, c.deliveries, c.readAt), c.want);
   }
-  // Alt comes as Esc with the key at once; two keys sent apart stay two keys.
-  t.Send("\033");
-  EXPECT_EQ(t.Key(), Named("Esc"));
-  t.Send("x");
-  EXPECT_EQ(t.Key(), (PcKey{'x', 45, 0}));
-  // A character of two bytes is one key, its code page 437 code.
-  t.Send("é");
-  EXPECT_EQ(t.Key(), (PcKey{130, 0, 0}));
 }
 
-TEST_F(TerminalKeys, TmuxDefaultTerm) {
-  ExpectCommonKeys("tmux-256color");
-  ExpectKeys("tmux-256color", {{"\033OP", "F1"},
-                               {"\033[15~", "F5"},
-                               {"\033[21~", "F10"},
-                               {"\033[23~", "F11"},
-                               {"\033[24~", "F12"},
-                               {"\033OA", "Up"},
-                               {"\033OB", "Down"},
-                               {"\033OD", "Left"},
-                               {"\033OC", "Right"},
-                               {"\033[1~", "Home"},
-                               {"\033[4~", "End"},
-                               {"\033[2~", "Insert"},
-                               {"\033[3~", "Delete"},
-                               {"\033[5~", "PageUp"},
-                               {"\033[6~", "PageDown"},
-                               {"\033[1;5D", "CtrlLeft"},
-                               {"\033[1;5C", "CtrlRight"},
-                               {"\033[1;5F", "CtrlEnd"}});
-}
-
-TEST_F(TerminalKeys, ScreenLacksCtrlKeysInItsEntry) {
-  ExpectCommonKeys("screen");
-  ExpectKeys("screen", {{"\033[1~", "Home"},
-                        {"\033[4~", "End"},
-                        {"\033OP", "F1"},
-                        {"\033[1;5D", "CtrlLeft"},
-                        {"\033[1;5C", "CtrlRight"},
-                        {"\033[1;5F", "CtrlEnd"}});
-}
-
-TEST_F(TerminalKeys, Xterm) {
-  ExpectKeys("xterm-256color", {{"\033OH", "Home"},
-                                {"\033OF", "End"},
-                                {"\033OP", "F1"},
-                                {"\033[24~", "F12"},
-                                {"\033[1;5D", "CtrlLeft"},
-                                {"\033[1;5F", "CtrlEnd"}});
-}
-
-TEST_F(TerminalKeys, Rxvt) {
-  ExpectKeys("rxvt", {{"\033[7~", "Home"},
-                      {"\033[8~", "End"},
-                      {"\033[11~", "F1"},
-                      {"\033[A", "Up"},
-                      {"\033Od", "CtrlLeft"},
-                      {"\033Oc", "CtrlRight"},
-                      {"\033[8^", "CtrlEnd"},
-                      {"\033[1;5D", "CtrlLeft"}});
-}
-
-TEST_F(TerminalKeys, LinuxConsole) {
-  ExpectKeys("linux", {{"\033[[A", "F1"},
-                       {"\033[[E", "F5"},
-                       {"\033[1~", "Home"},
-                       {"\033[4~", "End"},
-                       {"\033[A", "Up"},
-                       {"\033[3~", "Delete"}});
-}
-
-TEST(TerminalDevice, UnknownTerminalTypeIsAClearError) {
-  PtyTerminal* t = nullptr;
-  try {
-    t = new PtyTerminal("no-such-terminal-type");
-    FAIL() << "a device on an unknown terminal type";
-  } catch (const TtyError& e) {
-    EXPECT_NE(std::string(e.what()).find("no-such-terminal-type"), std::string::npos) << e.what();
-  }
-  delete t;
-}
-
-TEST(TerminalDevice, HangUpEndsTheWaitAtOnce) {
-  PtyTerminal t("screen");
-  t.HangUp();
-  const double start = t.Device().Now();
-  try {
-    t.Device().LookForKey(kForever);
-    FAIL() << "LookForKey returned after the terminal went away";
-  } catch (const InputEnded& e) {
-    EXPECT_EQ(e.status, kHangupStatus);
-  }
-  EXPECT_LT(t.Device().Now() - start, 1.0);
-  EXPECT_TRUE(t.Device().Interrupted());
-}
-
-TEST(TerminalDevice, SignalsEndTheRunWithTheirStatus) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    {
-      PtyTerminal t("screen");
-      kill(getpid(), sig);  // held until the device waits
-      try {
-        t.Device().Sleep(t.Device().Now() + 2.0);
-        ADD_FAILURE() << "signal " << sig << " did not end the wait";
-      } catch (const InputEnded& e) {
-        EXPECT_EQ(e.status, 128 + sig);
-      }
+// The same bytes in any pieces within the Esc delay: the same keys.
+TEST(KeyDecoder, TableByteByByte) {
+  for (const DecodeCase& c : kDecodeCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Delivery> bytes;
+    for (const Delivery& d : c.deliveries) {
+      for (char b : d.bytes) bytes.push_back({d.at, std::string(1, b)});
     }
-    // Given back as found.
-    struct sigaction now {};
-    sigaction(sig, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+    KeyDecoder decoder = EntryDecoder();
+    EXPECT_EQ(Decode(decoder, bytes, c.readAt), c.want);
   }
 }
 
-TEST(TerminalDevice, WaitsUntilTheDeadline) {
-  PtyTerminal t("screen");
-  const double start = t.Device().Now();
-  EXPECT_FALSE(t.Device().Sleep(start + 0.2).has_value());
-  EXPECT_GE(t.Device().Now() - start, 0.2);
-  EXPECT_FALSE(t.Device().LookForKey(kNoWait).has_value());
-  // A key cuts the sleep short.
-  t.Send("k");
-  EXPECT_EQ(t.Device().Sleep(t.Device().Now() + 5.0), (PcKey{'k', 37, 0}));
+TEST(KeyDecoder, TheDelayRunsFromTheLastByte) {
+  KeyDecoder decoder = EntryDecoder();
+  EXPECT_EQ(decoder.Deadline(), kForever);
+  decoder.Feed("\033", 1.0);
+  EXPECT_DOUBLE_EQ(decoder.Deadline(), 1.0 + kDelay);
+  decoder.Feed("[", 1.02);
+  EXPECT_DOUBLE_EQ(decoder.Deadline(), 1.02 + kDelay);
+  EXPECT_FALSE(decoder.Next(1.0 + kDelay + 0.001).has_value());
+  EXPECT_EQ(decoder.Next(1.02 + kDelay), kEsc);
+  EXPECT_EQ(decoder.Next(1.02 + kDelay), Ch('['));
+  EXPECT_EQ(decoder.Deadline(), kForever);
+  EXPECT_FALSE(decoder.Next(kForever).has_value());
 }
 
-TEST(TerminalDevice, OneBellPerErrorBeepAndPerLineBeep) {
-  PtyTerminal t("screen");
-  auto bells = [&] {
-    const std::string out = t.Drain();
-    return std::count(out.begin(), out.end(), '\a');
-  };
-  // ErrorBeep: 1000 Hz, then 750 Hz.
-  t.Device().Play(Sound{Sound::Kind::Tone, 1000, 1});
-  t.Device().Play(Sound{Sound::Kind::Tone, 750, 1});
-  EXPECT_EQ(bells(), 1);
-  t.Device().Play(Sound{Sound::Kind::Beep, 0, 0});
-  EXPECT_EQ(bells(), 1);
+TEST(KeyDecoder, AKeyDeliveredLeavesNothingWaiting) {
+  KeyDecoder decoder = EntryDecoder();
+  decoder.Feed("\033[4~", 0);
+  EXPECT_EQ(decoder.Deadline(), kForever);
+  EXPECT_EQ(decoder.Next(0), kEnd);
+}
+
+TEST(KeyDecoder, LaterDefinitionReplacesEarlier) {
+  KeyDecoder decoder(kDelay);
+  decoder.Define("\033Od", std::nullopt);
+  decoder.Define("\033Od", kCtrlLeft);
+  decoder.Define("\033Oc", kCtrlRight);
+  decoder.Define("\033Oc", std::nullopt);
+  decoder.Feed("\033Oc\033Od", 0);
+  EXPECT_EQ(decoder.Next(0), kCtrlLeft);
+  EXPECT_FALSE(decoder.Next(1).has_value());
+}
+
+TEST(KeyDecoder, WithoutUtf8OnlyAsciiIsTyped) {
+  KeyDecoder decoder = EntryDecoder(false);
+  decoder.Feed(
+      "\xc3\xa9"
+      "a\xe9",
+      0);
+  EXPECT_EQ(decoder.Next(0), Ch('a'));
+  EXPECT_FALSE(decoder.Next(1).has_value());
+  EXPECT_EQ(decoder.Deadline(), kForever);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "devices/tty/keymap.h"
 
-#include <curses.h>
+#include <cstring>
 
 #include "console/cp437.h"
 #include "console/pc_keys.h"
@@ -18,60 +18,60 @@ constexpr PcKey Bare(uint8_t scan, uint8_t shifts = 0) {
   return PcKey{0, scan, shifts};
 }
 
-// Keys the curses library decodes, by their fixed codes.
-struct CursesKey {
-  int code;
-  PcKey key;
-};
-const CursesKey kCursesKeys[] = {
-    {KEY_F(1), Bare(kScanF1)},
-    {KEY_F(2), Bare(kScanF1 + 1)},
-    {KEY_F(3), Bare(kScanF1 + 2)},
-    {KEY_F(4), Bare(kScanF1 + 3)},
-    {KEY_F(5), Bare(kScanF1 + 4)},
-    {KEY_F(6), Bare(kScanF1 + 5)},
-    {KEY_F(7), Bare(kScanF1 + 6)},
-    {KEY_F(8), Bare(kScanF1 + 7)},
-    {KEY_F(9), Bare(kScanF1 + 8)},
-    {KEY_F(10), Bare(kScanF1 + 9)},
-    {KEY_F(11), Bare(kScanF11)},
-    {KEY_F(12), Bare(kScanF12)},
-    {KEY_UP, Bare(kScanUp)},
-    {KEY_DOWN, Bare(kScanDown)},
-    {KEY_LEFT, Bare(kScanLeft)},
-    {KEY_RIGHT, Bare(kScanRight)},
-    {KEY_HOME, Bare(kScanHome)},
-    {KEY_END, Bare(kScanEnd)},
-    {KEY_IC, Bare(kScanInsert)},
-    {KEY_DC, Bare(kScanDelete)},
-    {KEY_PPAGE, Bare(kScanPageUp)},
-    {KEY_NPAGE, Bare(kScanPageDown)},
+constexpr NamedKey kNamedKeys[] = {
+    {"kf1", Bare(kScanF1)},
+    {"kf2", Bare(kScanF1 + 1)},
+    {"kf3", Bare(kScanF1 + 2)},
+    {"kf4", Bare(kScanF1 + 3)},
+    {"kf5", Bare(kScanF1 + 4)},
+    {"kf6", Bare(kScanF1 + 5)},
+    {"kf7", Bare(kScanF1 + 6)},
+    {"kf8", Bare(kScanF1 + 7)},
+    {"kf9", Bare(kScanF1 + 8)},
+    {"kf10", Bare(kScanF1 + 9)},
+    {"kf11", Bare(kScanF11)},
+    {"kf12", Bare(kScanF12)},
+    {"kcuu1", Bare(kScanUp)},
+    {"kcud1", Bare(kScanDown)},
+    {"kcub1", Bare(kScanLeft)},
+    {"kcuf1", Bare(kScanRight)},
+    {"khome", Bare(kScanHome)},
+    {"kend", Bare(kScanEnd)},
+    {"kich1", Bare(kScanInsert)},
+    {"kdch1", Bare(kScanDelete)},
+    {"kpp", Bare(kScanPageUp)},
+    {"knp", Bare(kScanPageDown)},
     // The keypad's corner keys, and the names some terminals give Home and End.
-    {KEY_A1, Bare(kScanHome)},
-    {KEY_A3, Bare(kScanPageUp)},
-    {KEY_C1, Bare(kScanEnd)},
-    {KEY_C3, Bare(kScanPageDown)},
-    {KEY_FIND, Bare(kScanHome)},
-    {KEY_SELECT, Bare(kScanEnd)},
+    {"ka1", Bare(kScanHome)},
+    {"ka3", Bare(kScanPageUp)},
+    {"kc1", Bare(kScanEnd)},
+    {"kc3", Bare(kScanPageDown)},
+    {"kfnd", Bare(kScanHome)},
+    {"kslt", Bare(kScanEnd)},
     // Shifted cursor keys keep their scan codes and add Shift.
-    {KEY_SLEFT, Bare(kScanLeft, kLeftShift)},
-    {KEY_SRIGHT, Bare(kScanRight, kLeftShift)},
-    {KEY_SHOME, Bare(kScanHome, kLeftShift)},
-    {KEY_SEND, Bare(kScanEnd, kLeftShift)},
-    {KEY_BTAB, Bare(15, kLeftShift)},
-    {KEY_BACKSPACE, kBackspaceKey},
-    {KEY_ENTER, kEnterKey},
+    {"kLFT", Bare(kScanLeft, kLeftShift)},
+    {"kRIT", Bare(kScanRight, kLeftShift)},
+    {"kHOM", Bare(kScanHome, kLeftShift)},
+    {"kEND", Bare(kScanEnd, kLeftShift)},
+    {"kcbt", Bare(15, kLeftShift)},
+    {"kbs", kBackspaceKey},
+    {"kent", kEnterKey},
+    // Ctrl with the cursor keys: extended capabilities, in the entries of
+    // xterm's descendants.
+    {"kLFT5", Bare(kScanCtrlLeft, kCtrl)},
+    {"kRIT5", Bare(kScanCtrlRight, kCtrl)},
+    {"kEND5", Bare(kScanCtrlEnd, kCtrl)},
 };
 
-// xterm's sequences first, then rxvt's.
-constexpr const char* kCtrlLeftSeqs[] = {"\033[1;5D", "\033Od"};
-constexpr const char* kCtrlRightSeqs[] = {"\033[1;5C", "\033Oc"};
-constexpr const char* kCtrlEndSeqs[] = {"\033[1;5F", "\033[8^"};
-
-const RuntimeKey kRuntimeKeys[] = {
-    {"kLFT5", kCtrlLeftSeqs, Bare(kScanCtrlLeft, kCtrl)},
-    {"kRIT5", kCtrlRightSeqs, Bare(kScanCtrlRight, kCtrl)},
-    {"kEND5", kCtrlEndSeqs, Bare(kScanCtrlEnd, kCtrl)},
+constexpr KeySequence kKnownSequences[] = {
+    // xterm's
+    {"\033[1;5D", Bare(kScanCtrlLeft, kCtrl)},
+    {"\033[1;5C", Bare(kScanCtrlRight, kCtrl)},
+    {"\033[1;5F", Bare(kScanCtrlEnd, kCtrl)},
+    // rxvt's
+    {"\033Od", Bare(kScanCtrlLeft, kCtrl)},
+    {"\033Oc", Bare(kScanCtrlRight, kCtrl)},
+    {"\033[8^", Bare(kScanCtrlEnd, kCtrl)},
 };
 
 }  // namespace
@@ -119,15 +119,19 @@ std::optional<PcKey> PcKeyForAlt(char32_t ch) {
   return std::nullopt;
 }
 
-std::optional<PcKey> PcKeyForCursesKey(int code) {
-  for (const CursesKey& k : kCursesKeys) {
-    if (k.code == code) return k.key;
+std::span<const NamedKey> NamedKeys() {
+  return kNamedKeys;
+}
+
+std::optional<PcKey> PcKeyForCapability(const char* capability) {
+  for (const NamedKey& k : kNamedKeys) {
+    if (std::strcmp(k.capability, capability) == 0) return k.key;
   }
   return std::nullopt;
 }
 
-std::span<const RuntimeKey> RuntimeKeys() {
-  return kRuntimeKeys;
+std::span<const KeySequence> KnownSequences() {
+  return kKnownSequences;
 }
 
 }  // namespace kelvara

@@ -1,8 +1,9 @@
 // The one table of terminal keys to PC keys. A terminal delivers characters
-// (control characters included), the curses library's codes for the keys it
-// decodes from escape sequences, and Alt as Esc followed at once by a key; this
-// turns each of them into the press a PC keyboard reports (character code, scan
-// code, shift bits). Free of curses headers: curses key codes are plain ints here.
+// (control characters included), byte sequences for the keys without one (the
+// terminal type's terminfo entry names them, and some sequences are known
+// without it), and Alt as Esc followed at once by a key; this turns each of them
+// into the press a PC keyboard reports (character code, scan code, shift bits).
+// Pure data and functions: no curses header, no terminal needed.
 #pragma once
 
 #include <optional>
@@ -22,18 +23,23 @@ std::optional<PcKey> PcKeyForChar(char32_t ch);
 // letter or digit. nullopt when `ch` makes no Alt key (the Esc then stands alone).
 std::optional<PcKey> PcKeyForAlt(char32_t ch);
 
-// A key code of the curses library (function keys, cursor keys and the editing
-// block, whose codes are fixed by the library). nullopt for keys the PC lacks.
-std::optional<PcKey> PcKeyForCursesKey(int code);
-
-// Keys whose curses codes are assigned at run time and differ between terminal
-// types: the terminfo capability to look up, and the byte sequences that
-// terminals send for the key, to be defined where the terminal's entry lacks it.
-struct RuntimeKey {
+// A key as a terminfo entry names it: the capability ("kcuu1", "kf1", "kLFT5")
+// whose string is the key's byte sequence on that terminal type.
+struct NamedKey {
   const char* capability;
-  std::span<const char* const> sequences;
   PcKey key;
 };
-std::span<const RuntimeKey> RuntimeKeys();
+std::span<const NamedKey> NamedKeys();
+
+// The PC key of a terminfo key capability; nullopt for a key the PC lacks.
+std::optional<PcKey> PcKeyForCapability(const char* capability);
+
+// Byte sequences that terminals send whatever their entry says (xterm's and
+// rxvt's Ctrl+Left, Ctrl+Right and Ctrl+End, missing from some entries).
+struct KeySequence {
+  const char* bytes;
+  PcKey key;
+};
+std::span<const KeySequence> KnownSequences();
 
 }  // namespace kelvara

@@ -1,5 +1,6 @@
 // The real terminal: shows the console model on a terminal through the curses
-// library's terminal database, and turns the terminal's keys into PC keys.
+// library's terminal database, and turns the bytes the terminal's keys send
+// into PC keys.
 //
 // The model is the truth and the terminal mirrors it: every cell with its code
 // page 437 glyph (an ASCII stand-in outside UTF-8 locales) in the PC colours,
@@ -30,11 +31,6 @@ struct TtyError : std::runtime_error {
 // Exit status when the terminal went away without a signal (as for SIGHUP).
 inline constexpr int kHangupStatus = 128 + 1;
 
-// A readable printable-ASCII stand-in for a code page 437 glyph, for terminals
-// that cannot show UTF-8: lines for the box frames, '#' for the blocks, letters
-// without their accents.
-char AsciiStandIn(uint8_t code);
-
 class TtyDevice : public Device {
  public:
   // Takes over the terminal on these descriptors (the caller keeps them open).
@@ -48,8 +44,8 @@ class TtyDevice : public Device {
   std::optional<PcKey> Sleep(double deadline) override;
   double Now() override;
   void Present(const Screen& screen, bool cursorVisible) override;
-  // The terminal bell once per ErrorBeep (its first tone, the one of 1000 Hz)
-  // and once per line-entry beep.
+  // The terminal bell once per warning (at the tone that opens it) and once
+  // per line-entry beep; other tones are not heard.
   void Play(const Sound& sound) override;
 
   // Gives the terminal back as it was found. Then, when `finalScreen` is given

@@ -1,0 +1,144 @@
+// The terminal device's state and the parts that work on it, each in its file:
+//   tty_device.cpp   taking the terminal over and giving it back, the Device calls
+//   tty_input.cpp    reading the input and waiting (keys through the KeyDecoder)
+//   tty_output.cpp   frames: cells, colours, cursor, the final screen
+//   tty_signals.cpp  the signals that end the run, and the terminal's size
+//   terminfo_keys.cpp  the key strings of the terminal's entry
+//   terminal_quirks.*  colour modes, the bottom-right cell, the bell
+// and, without curses (a library of their own): keymap.* (the key table),
+// key_decoder.* (bytes to PC keys), ascii_stand_ins.* (glyphs outside UTF-8).
+#pragma once
+
+#include <curses.h>
+#include <signal.h>
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/device.h"
+#include "console/screen.h"
+#include "devices/tty/key_decoder.h"
+#include "devices/tty/terminal_quirks.h"
+#include "devices/tty/tty_device.h"
+
+namespace kelvara {
+
+// Set by the signal handlers, looked at between waits.
+extern volatile sig_atomic_t gEndSignal;
+extern volatile sig_atomic_t gResized;
+
+// Every key capability of the terminal's entry that has a string: the
+// capability's name and the bytes the key sends.
+struct TerminfoKey {
+  std::string capability;
+  std::string bytes;
+};
+std::vector<TerminfoKey> TerminfoKeys();
+
+// A terminfo string as written out: its padding ("$<5>") removed, since no
+// terminal this runs on needs delays and the output goes in one piece.
+std::string WithoutPadding(const char* s);
+
+// Writes all of `data`, waiting while the terminal is busy; false when it has gone.
+bool WriteAll(int fd, const char* data, size_t size);
+
+// A cell as the terminal is known to show it.
+struct Shown {
+  uint8_t ch = 0;
+  uint8_t attr = 0;
+  bool valid = false;
+};
+
+struct TtyDevice::Impl {
+  Impl(int inFd, int outFd, const char* term);
+  ~Impl() { Close(nullptr); }
+
+  double SecondsSinceStart() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  // --- signals and size (tty_signals.cpp) ---
+  void InstallSignals();
+  void RestoreSignals();
+  // Throws InputEnded when a signal has ended the run.
+  void CheckSignals();
+  [[noreturn]] void TerminalGone();
+  void UpdateSize();
+  void OnResize();
+  // Shows the model, after waiting for a terminal large enough for it.
+  void Refresh();
+  void WaitForSizeChange();
+
+  // --- input (tty_input.cpp) ---
+  void DefineKeys();
+  std::optional<PcKey> Wait(double deadline);
+  // Blocks in ppoll until the input has something, a signal comes or
+  // `timeout` passes (nullptr: no timeout). Returns poll's events for the
+  // input, 0 on timeout, nullopt when a signal ended the wait.
+  std::optional<short> Block(const timespec* timeout);
+  // After Block saw the input ready: reads what is there into the decoder, or
+  // ends the run when the terminal has gone.
+  void ReadInput(short events);
+
+  // --- output (tty_output.cpp) ---
+  void Draw();
+  void ShowSizeMessage();
+  void MoveTo(int y, int x);
+  void SetAttr(const TermAttr& a);
+  void Emit(const std::string& cap) { out += cap; }
+  void Flush();
+  void Bell();
+  void PrintFinalScreen(const Screen& screen);
+
+  void Close(const Screen* finalScreen);
+
+  int inFd;
+  int outFd;
+  FILE* inFile = nullptr;
+  FILE* outFile = nullptr;
+  SCREEN* screen = nullptr;
+  WINDOW* input = nullptr;  // a pad, only for the keypad mode it switches on
+  bool closed = false;
+  bool interrupted = false;
+  bool utf8 = false;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+  sigset_t blocked{};
+  sigset_t waitMask{};  // the mask during a wait: our signals let through
+  sigset_t savedMask{};
+  std::map<int, struct sigaction> savedActions;
+
+  std::optional<KeyDecoder> keys;
+
+  // Terminal capabilities.
+  std::string cup, sgr0, bold, blink, rev, civis, cnorm, clear, bel, setaf, setab, op, smcup;
+  ColourRule colourRule = nullptr;
+  bool skipLastCell = false;
+  std::array<std::string, 256> glyphs;
+
+  // What the terminal shows.
+  int rows = 24;
+  int cols = 80;
+  bool fits = false;
+  bool valid = false;  // false: the terminal must be cleared and drawn anew
+  std::array<std::array<Shown, kCols>, kRows> shown{};
+  TermAttr attr;
+  bool attrKnown = false;
+  int curY = -1;  // terminal cursor, -1 when not known
+  int curX = -1;
+  int cursorShown = -1;  // -1 unknown
+  std::string out;
+
+  // The model last presented.
+  Screen model;
+  bool haveModel = false;
+  bool modelCursor = false;
+  uint64_t modelVersion = 0;
+  const Screen* modelSource = nullptr;
+};
+
+}  // namespace kelvara

@@ -1,0 +1,118 @@
+// The signals that end the run or ask for a new frame, and the terminal's size.
+#include <poll.h>
+#include <sys/ioctl.h>
+
+#include "devices/tty/tty_impl.h"
+
+namespace kelvara {
+
+volatile sig_atomic_t gEndSignal = 0;
+volatile sig_atomic_t gResized = 0;
+
+namespace {
+
+// The signals that end the run, and the ones that ask for a new frame.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr int kRedrawSignals[] = {SIGWINCH, SIGCONT};
+
+extern "C" void OnEndSignal(int sig) {
+  if (gEndSignal == 0) gEndSignal = sig;
+}
+extern "C" void OnRedrawSignal(int) {
+  gResized = 1;
+}
+
+}  // namespace
+
+void TtyDevice::Impl::InstallSignals() {
+  sigemptyset(&blocked);
+  for (int s : kEndSignals) sigaddset(&blocked, s);
+  for (int s : kRedrawSignals) sigaddset(&blocked, s);
+  // Blocked except while waiting, so a signal never cuts into a frame and
+  // always wakes the wait that follows it.
+  sigprocmask(SIG_BLOCK, &blocked, &savedMask);
+  waitMask = savedMask;
+  for (int s : kEndSignals) sigdelset(&waitMask, s);
+  for (int s : kRedrawSignals) sigdelset(&waitMask, s);
+  gEndSignal = 0;
+  gResized = 0;
+  auto install = [this](int sig, void (*handler)(int), bool keepIgnored) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    // A signal the caller ignores (nohup, a shell's background job) stays ignored.
+    if (keepIgnored && old.sa_handler == SIG_IGN) return;
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(sig, &sa, nullptr);
+    savedActions[sig] = old;
+  };
+  for (int s : kEndSignals) install(s, OnEndSignal, true);
+  for (int s : kRedrawSignals) install(s, OnRedrawSignal, false);
+}
+
+void TtyDevice::Impl::RestoreSignals() {
+  for (auto& [sig, action] : savedActions) sigaction(sig, &action, nullptr);
+  savedActions.clear();
+  // A signal still pending is not delivered to its old handler: the run is over.
+  timespec zero{0, 0};
+  while (sigtimedwait(&blocked, nullptr, &zero) > 0) {
+  }
+  sigprocmask(SIG_SETMASK, &savedMask, nullptr);
+}
+
+void TtyDevice::Impl::CheckSignals() {
+  if (gEndSignal != 0) {
+    interrupted = true;
+    throw InputEnded{128 + gEndSignal};
+  }
+}
+
+void TtyDevice::Impl::TerminalGone() {
+  interrupted = true;
+  throw InputEnded{kHangupStatus};
+}
+
+void TtyDevice::Impl::UpdateSize() {
+  winsize ws{};
+  if (::ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  } else {
+    rows = LINES > 0 ? LINES : 24;
+    cols = COLS > 0 ? COLS : 80;
+  }
+  // Keeps the library's idea of the size right for its own last words at the end.
+  resize_term(rows, cols);
+  fits = rows >= kRows && cols >= kCols;
+}
+
+void TtyDevice::Impl::OnResize() {
+  gResized = 0;
+  UpdateSize();
+  valid = false;
+  if (haveModel) Refresh();
+}
+
+void TtyDevice::Impl::Refresh() {
+  while (!fits) {
+    ShowSizeMessage();
+    WaitForSizeChange();
+  }
+  Draw();
+}
+
+// Keys typed meanwhile wait in the decoder for the wait that follows.
+void TtyDevice::Impl::WaitForSizeChange() {
+  while (!gResized) {
+    CheckSignals();
+    const std::optional<short> events = Block(nullptr);
+    if (events && *events != 0) ReadInput(*events);
+  }
+  CheckSignals();
+  gResized = 0;
+  UpdateSize();
+}
+
+}  // namespace kelvara

@@ -1,0 +1,265 @@
+// The terminal device on a pseudo-terminal: the whole way from the bytes each
+// terminal type sends (with its own terminfo entry) to the PC keys, the Esc
+// delay, the end of the terminal, signals, deadlines and the bell.
+#include "devices/tty/tty_device.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "console/pc_keys.h"
+
+namespace kelvara {
+namespace {
+
+PcKey Named(const char* name) {
+  auto key = KeyByName(name);
+  EXPECT_TRUE(key.has_value()) << name;
+  return key.value_or(PcKey{});
+}
+
+// A pseudo-terminal of 80x25 with the device on its terminal side; the test
+// plays the terminal on the other side.
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(const char* term) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    grantpt(master_);
+    unlockpt(master_);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave_, 0);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &ws);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    device_ = std::make_unique<TtyDevice>(slave_, slave_, term);
+    Drain();
+  }
+  ~PtyTerminal() {
+    device_.reset();
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  TtyDevice& Device() { return *device_; }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What the device wrote to the terminal so far.
+  std::string Drain() {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  // The terminal goes away.
+  void HangUp() {
+    close(master_);
+    master_ = -1;
+  }
+  std::optional<PcKey> Key() { return device_->LookForKey(device_->Now() + 2.0); }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::unique_ptr<TtyDevice> device_;
+};
+
+class TerminalKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { std::setlocale(LC_ALL, "C.UTF-8"); }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+struct SentKey {
+  const char* bytes;
+  const char* name;  // a key name of the replay scripts
+};
+
+void ExpectKeys(const char* term, std::initializer_list<SentKey> keys) {
+  PtyTerminal t(term);
+  for (const SentKey& k : keys) {
+    t.Send(k.bytes);
+    auto key = t.Key();
+    ASSERT_TRUE(key.has_value()) << term << ": " << k.name;
+    EXPECT_EQ(*key, Named(k.name)) << term << ": " << k.name << " got " << int(key->code) << "/"
+                                   << int(key->scan) << "/" << int(key->shifts);
+  }
+  EXPECT_FALSE(t.Device().LookForKey(t.Device().Now() + 0.05).has_value()) << term;
+}
+
+// Keys every terminal type sends alike.
+constexpr SentKey kCommonKeys[] = {
+    {"\r", "Enter"},    {"\t", "Tab"},   {"\x7f", "Backspace"}, {"\x03", "Ctrl+C"},
+    {"\033x", "Alt+X"}, {"\033", "Esc"}, {"\x15", "Ctrl+U"},    {" ", "Space"},
+};
+
+void ExpectCommonKeys(const char* term) {
+  PtyTerminal t(term);
+  for (const SentKey& k : kCommonKeys) {
+    t.Send(k.bytes);
+    auto key = t.Key();
+    ASSERT_TRUE(key.has_value()) << term << ": " << k.name;
+    EXPECT_EQ(*key, Named(k.name)) << term << ": " << k.name;
+  }
+  // Alt comes as Esc with the key at once; two keys sent apart stay two keys.
+  t.Send("\033");
+  EXPECT_EQ(t.Key(), Named("Esc"));
+  t.Send("x");
+  EXPECT_EQ(t.Key(), (PcKey{'x', 45, 0}));
+  // A character of two bytes is one key, its code page 437 code.
+  t.Send("é");
+  EXPECT_EQ(t.Key(), (PcKey{130, 0, 0}));
+}
+
+TEST_F(TerminalKeys, TmuxDefaultTerm) {
+  ExpectCommonKeys("tmux-256color");
+  ExpectKeys("tmux-256color", {{"\033OP", "F1"},
+                               {"\033[15~", "F5"},
+                               {"\033[21~", "F10"},
+                               {"\033[23~", "F11"},
+                               {"\033[24~", "F12"},
+                               {"\033OA", "Up"},
+                               {"\033OB", "Down"},
+                               {"\033OD", "Left"},
+                               {"\033OC", "Right"},
+                               {"\033[1~", "Home"},
+                               {"\033[4~", "End"},
+                               {"\033[2~", "Insert"},
+                               {"\033[3~", "Delete"},
+                               {"\033[5~", "PageUp"},
+                               {"\033[6~", "PageDown"},
+                               {"\033[1;5D", "CtrlLeft"},
+                               {"\033[1;5C", "CtrlRight"},
+                               {"\033[1;5F", "CtrlEnd"}});
+}
+
+TEST_F(TerminalKeys, ScreenLacksCtrlKeysInItsEntry) {
+  ExpectCommonKeys("screen");
+  ExpectKeys("screen", {{"\033[1~", "Home"},
+                        {"\033[4~", "End"},
+                        {"\033OP", "F1"},
+                        {"\033[1;5D", "CtrlLeft"},
+                        {"\033[1;5C", "CtrlRight"},
+                        {"\033[1;5F", "CtrlEnd"}});
+}
+
+TEST_F(TerminalKeys, Xterm) {
+  ExpectKeys("xterm-256color", {{"\033OH", "Home"},
+                                {"\033OF", "End"},
+                                {"\033OP", "F1"},
+                                {"\033[24~", "F12"},
+                                {"\033[1;5D", "CtrlLeft"},
+                                {"\033[1;5F", "CtrlEnd"}});
+}
+
+TEST_F(TerminalKeys, Rxvt) {
+  ExpectKeys("rxvt", {{"\033[7~", "Home"},
+                      {"\033[8~", "End"},
+                      {"\033[11~", "F1"},
+                      {"\033[A", "Up"},
+                      {"\033Od", "CtrlLeft"},
+                      {"\033Oc", "CtrlRight"},
+                      {"\033[8^", "CtrlEnd"},
+                      {"\033[1;5D", "CtrlLeft"}});
+}
+
+TEST_F(TerminalKeys, LinuxConsole) {
+  ExpectKeys("linux", {{"\033[[A", "F1"},
+                       {"\033[[E", "F5"},
+                       {"\033[1~", "Home"},
+                       {"\033[4~", "End"},
+                       {"\033[A", "Up"},
+                       {"\033[3~", "Delete"}});
+}
+
+TEST(TerminalDevice, UnknownTerminalTypeIsAClearError) {
+  PtyTerminal* t = nullptr;
+  try {
+    t = new PtyTerminal("no-such-terminal-type");
+    FAIL() << "a device on an unknown terminal type";
+  } catch (const TtyError& e) {
+    EXPECT_NE(std::string(e.what()).find("no-such-terminal-type"), std::string::npos) << e.what();
+  }
+  delete t;
+}
+
+TEST(TerminalDevice, HangUpEndsTheWaitAtOnce) {
+  PtyTerminal t("screen");
+  t.HangUp();
+  const double start = t.Device().Now();
+  try {
+    t.Device().LookForKey(kForever);
+    FAIL() << "LookForKey returned after the terminal went away";
+  } catch (const InputEnded& e) {
+    EXPECT_EQ(e.status, kHangupStatus);
+  }
+  EXPECT_LT(t.Device().Now() - start, 1.0);
+  EXPECT_TRUE(t.Device().Interrupted());
+}
+
+TEST(TerminalDevice, SignalsEndTheRunWithTheirStatus) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    {
+      PtyTerminal t("screen");
+      kill(getpid(), sig);  // held until the device waits
+      try {
+        t.Device().Sleep(t.Device().Now() + 2.0);
+        ADD_FAILURE() << "signal " << sig << " did not end the wait";
+      } catch (const InputEnded& e) {
+        EXPECT_EQ(e.status, 128 + sig);
+      }
+    }
+    // Given back as found.
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
+  }
+}
+
+TEST(TerminalDevice, WaitsUntilTheDeadline) {
+  PtyTerminal t("screen");
+  const double start = t.Device().Now();
+  EXPECT_FALSE(t.Device().Sleep(start + 0.2).has_value());
+  EXPECT_GE(t.Device().Now() - start, 0.2);
+  EXPECT_FALSE(t.Device().LookForKey(kNoWait).has_value());
+  // A key cuts the sleep short.
+  t.Send("k");
+  EXPECT_EQ(t.Device().Sleep(t.Device().Now() + 5.0), (PcKey{'k', 37, 0}));
+}
+
+TEST(TerminalDevice, OneBellPerWarningAndPerLineBeep) {
+  PtyTerminal t("screen");
+  auto bells = [&] {
+    const std::string out = t.Drain();
+    return std::count(out.begin(), out.end(), '\a');
+  };
+  // ErrorBeep: two tones, one bell.
+  t.Device().Play(Sound{Sound::Kind::Tone, 1000, 1, Sound::Cue::WarningOpens});
+  t.Device().Play(Sound{Sound::Kind::Tone, 750, 1, Sound::Cue::WarningGoesOn});
+  EXPECT_EQ(bells(), 1);
+  t.Device().Play(Sound{Sound::Kind::Beep, 0, 0, Sound::Cue::None});
+  EXPECT_EQ(bells(), 1);
+  // The tone says what it is, whatever its pitch.
+  t.Device().Play(Sound{Sound::Kind::Tone, 1000, 1, Sound::Cue::None});
+  EXPECT_EQ(bells(), 0);
+  t.Device().Play(Sound{Sound::Kind::Tone, 440, 2, Sound::Cue::WarningOpens});
+  EXPECT_EQ(bells(), 1);
+}
+
+}  // namespace
+}  // namespace kelvara
