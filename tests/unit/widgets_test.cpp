@@ -36,7 +36,7 @@ class Widgets : public ::testing::Test {
 };
 
 TEST_F(Widgets, BoxFramesFillsAndTitles) {
-  DrawBox(3, 2, 14, 76, 15, 9, "[Title]");
+  DrawBox({.top = 3, .left = 2, .bottom = 14, .right = 76}, BrightWhite, LightBlue, "[Title]");
   EXPECT_EQ(Row(3, 1, 13), "." + Cp437("╔═[Title]═══"));
   EXPECT_EQ(Row(3, 76, 2), Cp437("╗."));
   EXPECT_EQ(Row(14, 2, 3), Cp437("╚══"));
@@ -59,13 +59,14 @@ TEST_F(Widgets, BoxFramesFillsAndTitles) {
 }
 
 TEST_F(Widgets, EmptyTitleLeavesTheWholeEdge) {
-  DrawBox(5, 10, 6, 20, 7, 12, "");
+  DrawBox({.top = 5, .left = 10, .bottom = 6, .right = 20}, LightGrey, LightRed);
   EXPECT_EQ(Row(5, 10, 11), Cp437("╔═════════╗"));
   EXPECT_EQ(Row(6, 10, 11), Cp437("╚═════════╝")) << "no inside rows";
 }
 
 TEST_F(Widgets, FullWidthBoxDoesNotScroll) {
-  DrawBox(1, 1, 10, 80, 7, 12, "[Series Circuits]");
+  DrawBox({.top = 1, .left = 1, .bottom = 10, .right = 80}, LightGrey, LightRed,
+          "[Series Circuits]");
   EXPECT_EQ(Row(1, 1, 20), Cp437("╔═[Series Circuits]═"));
   for (int r = 2; r <= 9; ++r) EXPECT_EQ(Row(r, 80, 1), Cp437("║")) << r;
   EXPECT_EQ(Row(10, 80, 1), Cp437("╝"));
@@ -74,9 +75,9 @@ TEST_F(Widgets, FullWidthBoxDoesNotScroll) {
 }
 
 TEST_F(Widgets, BoxOverBoxReplacesOnlyItsFrame) {
-  DrawBox(3, 5, 10, 75, 15, 11, "[Outer]");
-  PrintAt(8, 7, 15, 11, "You may choose one of the following:");
-  DrawBox(8, 45, 16, 72, 11, 13, "");
+  DrawBox({.top = 3, .left = 5, .bottom = 10, .right = 75}, BrightWhite, LightCyan, "[Outer]");
+  PrintAt(8, 7, BrightWhite, LightCyan, "You may choose one of the following:");
+  DrawBox({.top = 8, .left = 45, .bottom = 16, .right = 72}, LightCyan, LightMagenta);
   EXPECT_EQ(Row(8, 7, 36), "You may choose one of the following:");
   EXPECT_EQ(Row(8, 45, 1), Cp437("╔"));
   EXPECT_EQ(Row(9, 45, 3), Cp437("║  "));
@@ -87,7 +88,7 @@ TEST_F(Widgets, BoxOverBoxReplacesOnlyItsFrame) {
 }
 
 TEST_F(Widgets, LogoRowsAndCaption) {
-  DrawLogo(5, 47, 14, 9);
+  DrawLogo(5, 47, Yellow, LightBlue);
   for (int r : {5, 6, 7, 8, 9}) {
     EXPECT_EQ(Row(r, 46, 1), ".");
     EXPECT_EQ(Row(r, 72, 1), ".");

@@ -5,27 +5,23 @@
 #include "console/cp437.h"
 #include "numbers/faults.h"
 #include "topics/polar/polar.h"
+#include "widgets/ask.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 
+// An impedance too large for the result begins the conversion again.
 void CartesianToPolar() {
-  for (;;) {
+  RestartOnFault([] {
     DrawConversionScreen("[Cartesian To Polar]");
     const double r = AskNonZero(5, "Enter the resistance -> ");
     const double x = AskNonZero(6, "Enter the reactance ->  ");
-    float z = 0, a = 0;
-    try {
-      z = StoreSingle(SquareRoot(Ext(r) * r + Ext(x) * x));
-      // The arctangent lies between -90 and 90 degrees; a negative resistance
-      // moves the angle into the left half-plane.
-      a = StoreSingle(std::atan(Divide(x, r)) * DegreesPerRadian);
-      if (r < 0 && x < 0) a = StoreSingle(Ext(a) + -180.0f);
-      if (r < 0 && x > 0) a = StoreSingle(Ext(a) + 180.0f);
-    } catch (const Fault& fault) {
-      FaultNotice(fault);  // an impedance too large for the result: start over
-      continue;
-    }
+    const float z = StoreSingle(SquareRoot(Ext(r) * r + Ext(x) * x));
+    // The arctangent lies between -90 and 90 degrees; a negative resistance
+    // moves the angle into the left half-plane.
+    float a = StoreSingle(std::atan(Divide(x, r)) * DegreesPerRadian);
+    if (r < 0 && x < 0) a = StoreSingle(Ext(a) + -180.0f);
+    if (r < 0 && x > 0) a = StoreSingle(Ext(a) + 180.0f);
 
     DrawWorkingBox("[Cartesian To Polar]");
     WriteText("GIVEN:  R =", false);
@@ -44,9 +40,8 @@ void CartesianToPolar() {
     WriteText("Phase angle is:     ", false);
     WriteNumber(a, Precision::Single, false);
     WriteText(Cp437("°"), true);
-    ScrollBanner(25, 40, 15, 8, "Press any key.....");
-    return;
-  }
+    PressAnyKeyBanner();
+  });
 }
 
 }  // namespace kelvara

@@ -4,43 +4,39 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "topics/polar/polar.h"
+#include "widgets/ask.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 
 void DrawConversionScreen(std::string_view title) {
   ArmCtrlCTrap(CtrlCHandler);
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(1, 1, 12, 80, 7, 12, Cp437(title));
-  DrawLogo(3, 47, 14, 12);
-  DrawBox(3, 4, 10, 39, 15, 11, "");
-  SetColours(14, 11);
+  DrawBox({.top = 1, .left = 1, .bottom = 12, .right = 80}, LightGrey, LightRed, Cp437(title));
+  DrawLogo(3, 47, Yellow, LightRed);
+  DrawBox({.top = 3, .left = 4, .bottom = 10, .right = 39}, BrightWhite, LightCyan);
+  SetColours(Yellow, LightCyan);
 }
 
 double AskNonZero(int row, std::string_view prompt) {
-  for (;;) {
-    MoveCursor(row, 6);
-    try {
-      const double value = AskNumber(prompt);
-      if (value != 0) return value;
-      ErrorBeep();
-    } catch (const Fault& fault) {
-      FaultNotice(fault);  // its own warning stands for the refusal's beep
-    }
-    PrintAt(row, 30, 14, 11, "        ");
-  }
+  return AskField({.row = row,
+                   .column = 6,
+                   .fg = Yellow,
+                   .bg = LightCyan,
+                   .prompt = prompt,
+                   .entry = {30, 8, Yellow, LightCyan}});
 }
 
 void DrawWorkingBox(std::string_view title) {
-  DrawBox(8, 7, 18, 45, 7, 9, Cp437(title));
-  SetColours(14, 9);
+  DrawBox({.top = 8, .left = 7, .bottom = 18, .right = 45}, LightGrey, LightBlue, Cp437(title));
+  SetColours(Yellow, LightBlue);
   MoveCursor(10, 9);
 }
 
 void DrawResultsBox() {
-  DrawBox(15, 20, 20, 58, 15, 13, "");
-  SetColours(15, 13);
+  DrawBox({.top = 15, .left = 20, .bottom = 20, .right = 58}, BrightWhite, LightMagenta);
+  SetColours(BrightWhite, LightMagenta);
 }
 
 void WriteLineAt(int row, int column, std::string_view text) {

@@ -18,8 +18,7 @@ void PolarToCartesian();  // Z and the phase angle -> R and X
 // logo and the entry box; leaves the entry colours set.
 void DrawConversionScreen(std::string_view title);
 // The entry on `row` of the entry box, asked again until its value is not 0: a
-// refused entry beeps and its first eight columns are blanked. A typed value
-// that faults is answered with the fault notice and blanked the same way.
+// refused entry beeps and its first eight columns are blanked.
 double AskNonZero(int row, std::string_view prompt);
 // The box of the given values and formulas, with the cursor at its first line
 // and its colours set.

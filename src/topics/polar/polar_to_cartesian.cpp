@@ -3,25 +3,21 @@
 #include "console/cp437.h"
 #include "numbers/faults.h"
 #include "topics/polar/polar.h"
+#include "widgets/ask.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 
+// A result too large, or an angle too large, begins the conversion again.
 void PolarToCartesian() {
-  for (;;) {
+  RestartOnFault([] {
     DrawConversionScreen("[Polar To Cartesian]");
     const double z = AskNonZero(5, "Enter total impedance -> ");
     const double a = AskNonZero(6, "Enter phase angle ->     ");
-    float r = 0, x = 0;
-    try {
-      // Sine and cosine carry the signs of R and X: no quadrant to correct.
-      const Extended radians = Divide(a, DegreesPerRadian);
-      r = StoreSingle(Ext(z) * Cosine(radians));
-      x = StoreSingle(Ext(z) * Sine(radians));
-    } catch (const Fault& fault) {
-      FaultNotice(fault);  // a result too large, or an angle too large: start over
-      continue;
-    }
+    // Sine and cosine carry the signs of R and X: no quadrant to correct.
+    const Extended radians = Divide(a, DegreesPerRadian);
+    const float r = StoreSingle(Ext(z) * Cosine(radians));
+    const float x = StoreSingle(Ext(z) * Sine(radians));
 
     DrawWorkingBox("[Polar To Cartesian]");
     WriteText("GIVEN:  Z = ", false);
@@ -40,9 +36,9 @@ void PolarToCartesian() {
     WriteText("Reactance is:   ", false);
     WriteNumber(x, Precision::Single, false);
     WriteText(" ohms", true);
-    ScrollBanner(25, 40, 15, 8, "Press any key......");
-    return;
-  }
+    // The program's own banner, one dot longer than the others.
+    ScrollBanner(25, 40, BrightWhite, DarkGrey, "Press any key......");
+  });
 }
 
 }  // namespace kelvara
