@@ -19,6 +19,7 @@ const PlacedText kExplanation[] = {
      "This routine will solve for Reactance, Frequency or Capacitance."},
 };
 
+// X = 1 / (2 pi F C), solved for the one value left empty.
 const ReactancePage kPage = {
     "[Capacitive Reactance]",
     kExplanation,
@@ -26,24 +27,17 @@ const ReactancePage kPage = {
     {"Capacitance ->               farads", "Reactance   ->               ohms",
      "Frequency   ->               hertz"},
     57,
+    {
+        [](float f, float x) { return Divide(InvTwoPi, Ext(x) * f); },
+        [](float c, float x) { return Divide(InvTwoPi, Ext(c) * x); },
+        [](float c, float f) { return Divide(InvTwoPi, Ext(c) * f); },
+    },
 };
-
-// X = 1 / (2 pi F C), solved for the one value left empty.
-void Solve(ReactanceValues& v) {
-  auto& [c, f, x] = v;
-  if (c == 0) {
-    c = StoreSingle(Divide(InvTwoPi, Ext(x) * f));
-  } else if (f == 0) {
-    f = StoreSingle(Divide(InvTwoPi, Ext(c) * x));
-  } else if (x == 0) {
-    x = StoreSingle(Divide(InvTwoPi, Ext(c) * f));
-  }
-}
 
 }  // namespace
 
 void CapacitiveReactance() {
-  RunReactancePage(kPage, Solve);
+  RunReactancePage(kPage);
 }
 
 }  // namespace kelvara

@@ -21,6 +21,7 @@ const PlacedText kExplanation[] = {
      "This routine will solve for XL, XC or Frequency, <ENTER> for unknown."},
 };
 
+// X = 2 pi F L, solved for the one value left empty.
 const ReactancePage kPage = {
     "[Inductive Reactance]",
     kExplanation,
@@ -28,24 +29,17 @@ const ReactancePage kPage = {
     {"Inductance ->               henries", "Reactance  ->               ohms",
      "Frequency  ->               hertz"},
     55,
+    {
+        [](float f, float x) { return Divide(x, Ext(f) * TwoPi); },
+        [](float l, float x) { return Divide(x, Ext(l) * TwoPi); },
+        [](float l, float f) { return Ext(f) * l * TwoPi; },
+    },
 };
-
-// X = 2 pi F L, solved for the one value left empty.
-void Solve(ReactanceValues& v) {
-  auto& [l, f, x] = v;
-  if (l == 0) {
-    l = StoreSingle(Divide(x, Ext(f) * TwoPi));
-  } else if (f == 0) {
-    f = StoreSingle(Divide(x, Ext(l) * TwoPi));
-  } else if (x == 0) {
-    x = StoreSingle(Ext(f) * l * TwoPi);
-  }
-}
 
 }  // namespace
 
 void InductiveReactance() {
-  RunReactancePage(kPage, Solve);
+  RunReactancePage(kPage);
 }
 
 }  // namespace kelvara

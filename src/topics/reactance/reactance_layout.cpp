@@ -5,6 +5,14 @@
 
 namespace kelvara {
 
+void SolveForEmpty(std::span<float, 3> values, const Formula (&formulas)[3]) {
+  for (size_t i = 0; i < 3; ++i) {
+    if (values[i] != 0) continue;
+    values[i] = StoreSingle(formulas[i](values[i == 0 ? 1 : 0], values[i == 2 ? 1 : 2]));
+    return;
+  }
+}
+
 namespace {
 
 void DrawReactancePage(const ReactancePage& page) {
@@ -15,10 +23,9 @@ void DrawReactancePage(const ReactancePage& page) {
   PrintTexts(page.explanation);
 }
 
-ReactanceValues AskReactanceValues(const ReactancePage& page) {
+void AskReactanceValues(const ReactancePage& page, std::span<float, 3> values) {
   const char* const prompts[] = {page.componentPrompt, "Enter frequency in hertz    > ",
                                  "Enter reactance in ohms     > "};
-  float values[3] = {};
   AskGivenValues({.box = {.top = 11, .left = 5, .bottom = 17, .right = 60},
                   .boxFg = LightRed,
                   .boxBg = LightBlue,
@@ -28,13 +35,14 @@ ReactanceValues AskReactanceValues(const ReactancePage& page) {
                   .bg = LightBlue,
                   .prompts = prompts},
                  values);
-  return {values[0], values[1], values[2]};
 }
 
-void ShowReactanceResults(const ReactancePage& page, const ReactanceValues& v) {
+// The values of `solved` in the order of the labels: component, reactance,
+// frequency.
+void ShowReactanceResults(const ReactancePage& page, std::span<const float, 3> solved) {
   DrawBox({.top = 16, .left = 40, .bottom = 22, .right = 77}, BrightWhite, LightMagenta);
   for (int i = 0; i < 3; ++i) PrintAt(19 + i, 42, Yellow, LightMagenta, page.labels[i]);
-  const float values[] = {v.component, v.reactance, v.frequency};
+  const float values[] = {solved[0], solved[2], solved[1]};
   SetColours(BrightWhite, LightMagenta);
   for (int i = 0; i < 3; ++i) {
     MoveCursor(19 + i, page.valueColumn);
@@ -45,11 +53,12 @@ void ShowReactanceResults(const ReactancePage& page, const ReactanceValues& v) {
 
 }  // namespace
 
-void RunReactancePage(const ReactancePage& page, void (*solve)(ReactanceValues& values)) {
+void RunReactancePage(const ReactancePage& page) {
   RestartOnFault([&] {
     DrawReactancePage(page);
-    ReactanceValues values = AskReactanceValues(page);
-    solve(values);
+    float values[3] = {};
+    AskReactanceValues(page, values);
+    SolveForEmpty(values, page.formulas);
     ShowReactanceResults(page, values);
   });
 }

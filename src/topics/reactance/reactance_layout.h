@@ -1,9 +1,11 @@
 // What the capacitive and inductive reactance topics share: the whole screen,
-// which differs only in its texts and value column.
+// which differs only in its texts, value column and formulas; and with the
+// resonance topic, the solving for the one value left empty.
 #pragma once
 
 #include <span>
 
+#include "numbers/faults.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
@@ -15,6 +17,12 @@ inline constexpr double InvTwoPi = 0.15915494307111402;
 inline constexpr const char* kReactanceAlsoCalled =
     "to alternating current is also called reactance `X'.  Inductive ";
 
+// One of three values from the other two, passed in the order of the values.
+using Formula = Extended (*)(float, float);
+// The one of the three values left 0 (at most one is), stored in single
+// precision from the other two by its formula; nothing when all are given.
+void SolveForEmpty(std::span<float, 3> values, const Formula (&formulas)[3]);
+
 // One reactance page: a component (capacitor or inductor), the frequency and the
 // reactance.
 struct ReactancePage {
@@ -24,19 +32,14 @@ struct ReactancePage {
   // Component, reactance and frequency, on rows 19 to 21.
   const char* labels[3];
   int valueColumn;
+  // The component, the frequency and the reactance, each from the other two.
+  Formula formulas[3];
 };
 
-// The component, the frequency and the reactance, one of them 0 for the
-// unknown.
-struct ReactanceValues {
-  float component;
-  float frequency;
-  float reactance;
-};
-
-// The whole topic: the page drawn from nothing, the three values asked until at
-// most one is left empty, `solve` for that one, then the results under the
-// banner until a key. A fault in the solution begins the topic again.
-void RunReactancePage(const ReactancePage& page, void (*solve)(ReactanceValues& values));
+// The whole topic: the page drawn from nothing, the component, frequency and
+// reactance asked until at most one is left empty, that one solved for, then
+// the results under the banner until a key. A result beyond single precision
+// begins the topic again.
+void RunReactancePage(const ReactancePage& page);
 
 }  // namespace kelvara

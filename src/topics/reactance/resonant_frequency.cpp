@@ -92,14 +92,13 @@ void ResonantFrequency() {
     DrawResonancePage();
     float values[3] = {};
     AskGivenValues(kEntry, values);
-    auto& [l, c, f] = values;
-    if (f == 0) {
-      f = StoreSingle(Divide(InvTwoPi, SquareRoot(Ext(l) * c)));
-    } else if (l == 0) {
-      l = StoreSingle(Divide(InvFourPiSquared, Ext(c) * f * f));
-    } else if (c == 0) {
-      c = StoreSingle(Divide(InvFourPiSquared, Ext(l) * f * f));
-    }
+    static const Formula kFormulas[3] = {
+        [](float c, float f) { return Divide(InvFourPiSquared, Ext(c) * f * f); },
+        [](float l, float f) { return Divide(InvFourPiSquared, Ext(l) * f * f); },
+        [](float l, float c) { return Divide(InvTwoPi, SquareRoot(Ext(l) * c)); },
+    };
+    SolveForEmpty(values, kFormulas);
+    const auto [l, c, f] = values;
     ShowResonanceResults(f, l, c);
   });
 }
