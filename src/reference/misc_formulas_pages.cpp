@@ -7,13 +7,15 @@ namespace kelvara {
 
 namespace {
 
-// The first page's box is one row shorter than the other three.
+// The program's own title. The first page's box is one row shorter than the
+// other three.
 const PageBox kFirstBox = {{2, 3, 21, 79}, BrightWhite, LightMagenta, "[Formulas for Electronics]"};
 const PageBox kBox = {{2, 3, 22, 79}, BrightWhite, LightMagenta, "[Formulas for Electronics]"};
 
 // Ohm's law and power, time constants, resistance in parallel, conductance and
 // capacitance. The blanks that lead and end the texts place numerators and
 // denominators over and under their bars.
+// The program's own texts, word for word.
 // clang-format off
 const PlacedText kOhmsLawTexts[] = {
     { 4,  5, BrightWhite, LightMagenta, "VOLTAGE"},
@@ -46,6 +48,7 @@ const PlacedText kOhmsLawTexts[] = {
 
 // Parallel and series circuits, the dividers, current and voltage in impedance
 // circuits. The series column lists the currents above the voltages.
+// The program's own texts, word for word.
 // clang-format off
 const PlacedText kCircuitTexts[] = {
     { 4,  5, BrightWhite, LightMagenta, "PARALLEL Circuits"},
@@ -80,6 +83,7 @@ const PlacedText kCircuitTexts[] = {
 // clang-format on
 
 // Capacitance in series, energy, resonance and capacitive reactance.
+// The program's own texts, word for word.
 // clang-format off
 const PlacedText kCapacitanceTexts[] = {
     { 4,  5, BrightWhite, LightMagenta, "CAPACITANCE in Series"},
@@ -114,6 +118,7 @@ const PlacedText kCapacitanceTexts[] = {
 // clang-format on
 
 // Current, voltage and power defined, inductive reactance and impedance.
+// The program's own texts, word for word.
 // clang-format off
 const PlacedText kImpedanceTexts[] = {
     { 4,  5, BrightWhite, LightMagenta, "Current, Voltage and Power (Defined)"},

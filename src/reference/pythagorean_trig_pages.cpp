@@ -8,8 +8,10 @@ namespace kelvara {
 
 namespace {
 
+// The program's own title.
 const PageBox kTheoremBox = {{2, 3, 19, 79}, BrightWhite, LightBlue, "[Pythagorean Theory]"};
 
+// The program's own texts, "Theorom" and "sqared" included.
 // clang-format off
 const PlacedText kTheoremTexts[] = {
     { 4,  5, LightCyan,   LightBlue, "In analyzing AC circuits, trigonometry with right triangles is used"},
@@ -26,11 +28,13 @@ const PlacedText kTheoremTexts[] = {
 };
 // clang-format on
 
-// The same frame: its longer title replaces the first one.
+// The program's own title, in the same frame: its longer title replaces the
+// first one.
 const PageBox kFunctionsBox = {{2, 3, 19, 79}, BrightWhite, LightBlue, "[Trigonometric Functions]"};
 
 // Each fraction is three texts at one column: numerator, the line with the
 // name and the bar, denominator. The series fractions have a plain "-" for a bar.
+// The program's own texts, word for word.
 // clang-format off
 const PlacedText kFunctionsTexts[] = {
     { 4,  5, BrightWhite, LightBlue, "SERIES Circuits"},

@@ -7,11 +7,13 @@ namespace kelvara {
 
 namespace {
 
+// The program's own title, "Theorom" included.
 const PageBox kBox = {{2, 3, 20, 79}, BrightWhite, LightBlue, "[Thevenin's Theorom]"};
 
 // The diagram of rows 11 to 14 is a box from column 11 to 21 with a lead from
 // the terminal o at column 7 (row 12) and one to the terminal o at column 24
 // (row 13); the terminal names X and Y go in afterwards in their own colour.
+// The program's own texts, "THEOROM" and "Theorom" included.
 // clang-format off
 const PlacedText kTexts[] = {
     { 4,  5, BrightWhite, LightBlue, "THEVENIN'S THEOROM:"},

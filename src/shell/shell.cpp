@@ -23,6 +23,7 @@ const PlacedText kTitleTexts[] = {
     {16, 21, LightCyan, LightBlue, "Written by the Quenbry bench crew"},
 };
 
+// The program's own texts, word for word.
 const PlacedText kMainMenuHeading[] = {
     {6, 7, BrightWhite, Magenta, "         MAIN Selection Menu         "},
     {7, 16, Yellow, LightMagenta, "───────────────────"},

@@ -14,12 +14,13 @@ namespace kelvara {
 
 namespace {
 
+// The program's own texts, word for word.
+// clang-format off
 const PlacedText kInstructions[] = {
-    {3, 3, LightCyan, LightBlue,
-     "This routine will return the equivalent value of any decimal integer from"},
-    {4, 3, LightCyan, LightBlue,
-     "1 to 2,000,000,000 in Hexadecimal, Decimal and Octal.  Input is in Base 10."},
+    {3, 3, LightCyan, LightBlue, "This routine will return the equivalent value of any decimal integer from"},
+    {4, 3, LightCyan, LightBlue, "1 to 2,000,000,000 in Hexadecimal, Decimal and Octal.  Input is in Base 10."},
 };
+// clang-format on
 
 constexpr double kLargest = 2000000000;
 
@@ -33,12 +34,12 @@ void DrawBaseScreen() {
 }
 
 // The typed value, refused while it is 0 or above the largest convertible
-// number; one above it also says so for a moment.
+// number; one above it also says so for a moment, in the program's own words.
 const FieldRule kNotTooLarge[] = {
-    {[](double v) { return v > kLargest; },
-     true,
-     {10, 7, Yellow, LightGreen, "Number is too large"},
-     {7, 19, LightGreen, LightGreen}},
+    {.breaks = [](double v) { return v > kLargest; },
+     .beeps = true,
+     .message = {10, 7, Yellow, LightGreen, "Number is too large"},
+     .cleared = {7, 19, LightGreen, LightGreen}},
 };
 
 const NumberField kDecimal = {

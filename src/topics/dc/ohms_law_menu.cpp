@@ -14,11 +14,13 @@ const PlacedText kMenuTexts[] = {
     {8, 7, BrightWhite, LightCyan, "You may choose one of the following:"},
 };
 
+// The program's own texts, word for word.
 const PlacedText kChoiceTexts[] = {
     {9, 47, BrightWhite, LightMagenta, "Ohms Law in DC Circuits"},
     {10, 47, LightRed, LightMagenta, "───────────────────────"},
 };
 
+// The program's own texts, word for word.
 const MenuItem kItems[] = {
     {"1>  Series Circuits", SeriesSolver},
     {"2>  Parallel Circuits", ParallelSolver},

@@ -1,3 +1,6 @@
+#include <span>
+#include <string_view>
+
 #include "console/console.h"
 #include "numbers/faults.h"
 #include "topics/dc/dc.h"
@@ -8,41 +11,32 @@ namespace kelvara {
 
 namespace {
 
-// The entries of the voltage and the count: a blank of ten columns after the
-// prompt.
-constexpr Blanking kBlankEntry = {39, 10, LightCyan, LightBlue};
-
-const NumberField kVoltage = {
-    .row = 5,
-    .column = 5,
-    .fg = LightCyan,
-    .bg = LightBlue,
-    .prompt = "What is the Total Source Voltage? ",
-    .entry = kBlankEntry,
-};
+// The voltage or the count at column 5 of its row, a refusal blanking ten
+// columns after the prompt.
+constexpr NumberField TotalsField(int row, std::string_view prompt,
+                                  std::span<const FieldRule> rules = {}) {
+  return {.row = row,
+          .column = 5,
+          .fg = LightCyan,
+          .bg = LightBlue,
+          .prompt = prompt,
+          .entry = {39, 10, LightCyan, LightBlue},
+          .rules = rules};
+}
 
 // A count outside 2 to 9 shows why for a moment; counts above 9 beep and blank
 // the entry as a 0 does.
 constexpr Blanking kBlankReason = {5, 34, LightRed, LightBlue};
+// The program's own texts, word for word.
 const FieldRule kCountRules[] = {
-    {[](double n) { return n > 9; },
-     true,
-     {7, 5, LightRed, LightBlue, "Nine (9) is the maximum allowable"},
-     kBlankReason},
-    {[](double n) { return n < 2; },
-     false,
-     {7, 5, LightRed, LightBlue, "Two (2) is the minimum allowable"},
-     kBlankReason},
-};
-
-const NumberField kCount = {
-    .row = 6,
-    .column = 5,
-    .fg = LightCyan,
-    .bg = LightBlue,
-    .prompt = "How many resistors in parallel?   ",
-    .entry = kBlankEntry,
-    .rules = kCountRules,
+    {.breaks = [](double n) { return n > 9; },
+     .beeps = true,
+     .message = {7, 5, LightRed, LightBlue, "Nine (9) is the maximum allowable"},
+     .cleared = kBlankReason},
+    {.breaks = [](double n) { return n < 2; },
+     .beeps = false,
+     .message = {7, 5, LightRed, LightBlue, "Two (2) is the minimum allowable"},
+     .cleared = kBlankReason},
 };
 
 // One resistor on its row, its label written once; a 0 is asked again there
@@ -72,8 +66,8 @@ void ParallelRun() {
   DrawLogo(3, 52, Yellow, LightRed);
   DrawBox({.top = 3, .left = 3, .bottom = 17, .right = 49}, BrightWhite, LightBlue);
   ArmCtrlCTrap(CtrlCHandler);
-  const double e = AskField(kVoltage);
-  const double n = AskField(kCount);
+  const double e = AskField(TotalsField(5, "What is the Total Source Voltage? "));
+  const double n = AskField(TotalsField(6, "How many resistors in parallel?   ", kCountRules));
   // The conductances add up in single precision, each sum rounded as it is kept.
   SetColours(LightGrey, LightBlue);
   float row = 7;

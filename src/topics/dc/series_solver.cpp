@@ -8,11 +8,13 @@ namespace kelvara {
 
 namespace {
 
+// The program's own texts, word for word.
+// clang-format off
 const PlacedText kInstructions[] = {
-    {3, 6, Yellow, LightRed,
-     "Press the <Enter> key for unknown values; a minimum of two (2) variables"},
+    {3, 6, Yellow, LightRed, "Press the <Enter> key for unknown values; a minimum of two (2) variables"},
     {4, 6, Yellow, LightRed, "must be supplied in order to solve for the unknown."},
 };
+// clang-format on
 
 // The four totals of a series circuit; 0 marks an unknown.
 struct SeriesTotals {
@@ -22,6 +24,7 @@ struct SeriesTotals {
   float p = 0;  // watts
 };
 
+// The program's own texts, word for word.
 const char* const kPrompts[] = {
     "What is the Total Source Voltage? ",
     "What is the Total Resistance?     ",

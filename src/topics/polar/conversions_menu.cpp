@@ -16,11 +16,13 @@ const PlacedText kExplanation[] = {
     {8, 7, Yellow, LightCyan, "solved and vice-versa."},
 };
 
+// The program's own texts, word for word.
 const PlacedText kHeading[] = {
     {11, 17, BrightWhite, LightMagenta, "Trigonometric Conversions"},
     {12, 17, LightRed, LightMagenta, "─────────────────────────"},
 };
 
+// The program's own texts, word for word.
 const MenuItem kItems[] = {
     {"1>  Cartesian to Polar", CartesianToPolar},
     {"2>  Polar to Cartesian", PolarToCartesian},

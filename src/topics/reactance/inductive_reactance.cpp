@@ -8,20 +8,21 @@ inline constexpr double TwoPi = 6.283185308;
 
 namespace {
 
+// The program's own texts, word for word.
+// clang-format off
 const PlacedText kExplanation[] = {
     {3, 3, BrightWhite, LightCyan, "INDUCTIVE Reactance:"},
     {3, 25, Yellow, LightCyan, "Inductance, like capacitance, controls circuit"},
-    {4, 3, Yellow, LightCyan,
-     "current without using power.  Therefore, the opposition of an inductor"},
+    {4, 3, Yellow, LightCyan, "current without using power.  Therefore, the opposition of an inductor"},
     {5, 3, Yellow, LightCyan, kReactanceAlsoCalled},
-    {6, 3, Yellow, LightCyan,
-     "reactance can be distinguished from capacitive reactance by the presence"},
+    {6, 3, Yellow, LightCyan, "reactance can be distinguished from capacitive reactance by the presence"},
     {7, 3, Yellow, LightCyan, "of a subscript `L' as opposed to a `C'."},
-    {9, 3, BrightWhite, LightCyan,
-     "This routine will solve for XL, XC or Frequency, <ENTER> for unknown."},
+    {9, 3, BrightWhite, LightCyan, "This routine will solve for XL, XC or Frequency, <ENTER> for unknown."},
 };
+// clang-format on
 
 // X = 2 pi F L, solved for the one value left empty.
+// The program's own texts, word for word.
 const ReactancePage kPage = {
     "[Inductive Reactance]",
     kExplanation,

@@ -11,27 +11,28 @@ inline constexpr float InvFourPiSquared = 0.02533f;
 
 namespace {
 
+// The program's own texts, word for word.
+// clang-format off
 const PlacedText kExplanation[] = {
     {3, 3, BrightWhite, LightBlue, "RESONANCE:"},
     {3, 15, LightCyan, LightBlue, "Circuits in which XL = XC are called resonant circuits.  They"},
-    {4, 3, LightCyan, LightBlue,
-     "can be either series or parallel circuits.  They can be either RCL or LC"},
-    {5, 3, LightCyan, LightBlue,
-     "circuits.  Most often, resonant circuits are LC circuits; the only "},
-    {6, 3, LightCyan, LightBlue,
-     "resistance in these circuits is that of the inductor and capacitor."},
+    {4, 3, LightCyan, LightBlue, "can be either series or parallel circuits.  They can be either RCL or LC"},
+    {5, 3, LightCyan, LightBlue, "circuits.  Most often, resonant circuits are LC circuits; the only "},
+    {6, 3, LightCyan, LightBlue, "resistance in these circuits is that of the inductor and capacitor."},
     {8, 3, Yellow, LightBlue, "Resonant Frequency:"},
     {8, 24, LightCyan, LightBlue, "For a given value of L and C, there is only one"},
-    {9, 3, LightCyan, LightBlue,
-     "frequency at which XL equals XC.  This frequency, known as the resonant"},
+    {9, 3, LightCyan, LightBlue, "frequency at which XL equals XC.  This frequency, known as the resonant"},
 };
+// clang-format on
 
+// The program's own texts, word for word.
 const PlacedText kFormula[] = {
     {13, 7, Yellow, LightMagenta, "               1"},
     {14, 7, Yellow, LightMagenta, "Frequency = ───────"},
     {15, 7, Yellow, LightMagenta, "             2π√LC"},
 };
 
+// The program's own texts, word for word.
 const char* const kPrompts[] = {
     "Enter value of L in henries > ",
     "Enter value of C in farads  > ",

@@ -10,14 +10,16 @@ namespace kelvara {
 
 namespace {
 
+// The program's own texts, word for word.
+// clang-format off
 const PlacedText kInstructions[] = {
-    {4, 4, Yellow, LightBlue,
-     "This routine will determine the capacitor voltage in a simple R-C circuit"},
+    {4, 4, Yellow, LightBlue, "This routine will determine the capacitor voltage in a simple R-C circuit"},
     {5, 4, Yellow, LightBlue, "after a specified length of time.  Input is in base units."},
     {7, 4, BrightWhite, LightBlue, "The capacitor is [ ]harging or [ ]ischarging?"},
     {7, 22, LightRed, LightBlue, "C"},
     {7, 36, LightRed, LightBlue, "D"},
 };
+// clang-format on
 
 // The texts of one mode: the entry box title, the two mode questions and the
 // result label.
@@ -29,6 +31,7 @@ struct RcMode {
   const char* resultLabel;
 };
 
+// The program's own texts, word for word.
 const RcMode kCharging = {true, "[CHARGING]", "Total source voltage               > ",
                           "Duration of charging in seconds    > ",
                           "The voltage across the capacitor is"};
