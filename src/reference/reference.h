@@ -20,23 +20,18 @@ void TheveninPage();          // item 2
 void PythagoreanTrigPages();  // item 3: two pages
 void MiscFormulasPages();     // item 4: four pages
 
-// The frame of a page, as DrawBox takes it; the title is written in the source
-// as UTF-8 like the page's texts.
+// The frame of a page; the title is written in the source as UTF-8 like the
+// page's texts.
 struct PageBox {
-  int top;
-  int left;
-  int bottom;
-  int right;
-  int fg;
-  int bg;
+  Box box;
+  Colour fg;
+  Colour bg;
   const char* title;
 };
 
 // One page drawn over whatever the screen shows: its box (which blanks all
-// inside its frame), its texts in table order, then the banner.
-void ShowPage(const PageBox& box, std::span<const PlacedText> texts, int bannerBg);
-// The "Press any key....." banner on row 25 that ends every page, bright white
-// on the given background, until a key is pressed; the key is consumed.
-void PageBanner(int bannerBg);
+// inside its frame), its texts in table order, then the "Press any key....."
+// banner on the given background.
+void ShowPage(const PageBox& page, std::span<const PlacedText> texts, Colour bannerBg);
 
 }  // namespace kelvara

@@ -3,14 +3,68 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "interpreter/dos_command.h"
 #include "numbers/numtext.h"
 #include "reference/reference.h"
 #include "topics/topics.h"
-#include "widgets/widgets.h"
+#include "widgets/menu.h"
 
 namespace kelvara {
+
+namespace {
+
+// The program's own texts.
+const PlacedText kTitleTexts[] = {
+    {7, 42, BrightWhite, LightCyan, "       QUENBRY ENTERPRISES"},
+    {8, 42, BrightWhite, LightCyan, "     17 Solder Lane, Unit 3"},
+    {9, 42, BrightWhite, LightCyan, "     Coilford, Ohmshire"},
+    {14, 21, LightCyan, LightBlue, "KVR (Kelvara) v1.01"},
+    {15, 10, LightCyan, LightBlue, "Shareware: copy it freely, and register if it earns its keep."},
+    {16, 21, LightCyan, LightBlue, "Written by the Quenbry bench crew"},
+};
+
+// The program's own texts, word for word.
+const PlacedText kMainMenuHeading[] = {
+    {6, 7, BrightWhite, Magenta, "         MAIN Selection Menu         "},
+    {7, 16, Yellow, LightMagenta, "───────────────────"},
+};
+
+// The program's own wording. Item n is chosen with the digit key n.
+const MenuItem kMainItems[] = {
+    {"1>  Ohms Law for DC Circuits", OhmsLawMenu},
+    {"2>  Capacitive Reactance", CapacitiveReactance},
+    {"3>  Inductive Reactance", InductiveReactance},
+    {"4>  Resonant Frequency", ResonantFrequency},
+    {"5>  R-C Time Constants", RcTimeConstant},
+    {"6>  Formulas, Laws and Theories", FormulasMenu},
+    {"7>  Polar / Rectangular Conversions", ConversionsMenu},
+    {"8>  Base Conversions", BaseConversions},
+    {"9>  Exit to DOS", ExitProgram},
+};
+
+const MenuList kMainMenu = {8, 8, BrightWhite, LightMagenta, kMainItems};
+
+void DrawMainMenu() {
+  DrawBox({.top = 3, .left = 2, .bottom = 14, .right = 76}, BrightWhite, LightBlue, "[Kelvara]");
+  DrawLogo(5, 47, Yellow, LightBlue);
+  DrawBox({.top = 5, .left = 6, .bottom = 18, .right = 44}, LightGrey, LightMagenta);
+  PrintTexts(kMainMenuHeading);
+  DrawMenuItems(kMainMenu);
+}
+
+// Polls until a key whose value lies strictly between 0 and one past the last
+// item is pressed; other keys are taken and ignored.
+int WaitForChoice() {
+  const auto end = static_cast<double>(kMainMenu.items.size() + 1);
+  for (;;) {
+    AwaitKey();
+    const std::string key = ReadKey();
+    const double value = ParseNumber(key);
+    if (value > 0 && value < end) return static_cast<int>(value);
+  }
+}
+
+}  // namespace
 
 void StartUp() {
   ArmCtrlCTrap(CtrlCHandler);
@@ -19,18 +73,13 @@ void StartUp() {
 }
 
 void TitleScreen() {
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(3, 7, 18, 73, 11, 9, "");
-  DrawBox(4, 4, 12, 34, 15, 13, "");
-  DrawBox(5, 40, 11, 76, 14, 11, "");
-  DrawLogo(5, 6, 14, 13);
-  PrintAt(7, 42, 15, 11, "       QUENBRY ENTERPRISES");
-  PrintAt(8, 42, 15, 11, "     17 Solder Lane, Unit 3");
-  PrintAt(9, 42, 15, 11, "     Coilford, Ohmshire");
-  PrintAt(14, 21, 11, 9, "KVR (Kelvara) v1.01");
-  PrintAt(15, 10, 11, 9, "Shareware: copy it freely, and register if it earns its keep.");
-  PrintAt(16, 21, 11, 9, "Written by the Quenbry bench crew");
+  DrawBox({.top = 3, .left = 7, .bottom = 18, .right = 73}, LightCyan, LightBlue);
+  DrawBox({.top = 4, .left = 4, .bottom = 12, .right = 34}, BrightWhite, LightMagenta);
+  DrawBox({.top = 5, .left = 40, .bottom = 11, .right = 76}, Yellow, LightCyan);
+  DrawLogo(5, 6, Yellow, LightMagenta);
+  PrintTexts(kTitleTexts);
   WaitAnyKey();
 }
 
@@ -41,65 +90,18 @@ void ResetProgramValues() {
   StopTones();
 }
 
-namespace {
-
-void DrawMainMenu() {
-  static const std::string kRule = Cp437("───────────────────");
-  DrawBox(3, 2, 14, 76, 15, 9, "[Kelvara]");
-  DrawLogo(5, 47, 14, 9);
-  DrawBox(5, 6, 18, 44, 7, 13, "");
-  PrintAt(6, 7, 15, 5, "         MAIN Selection Menu         ");
-  PrintAt(7, 16, 14, 13, kRule);
-  static const char* const kItems[] = {
-      "1>  Ohms Law for DC Circuits",
-      "2>  Capacitive Reactance",
-      "3>  Inductive Reactance",
-      "4>  Resonant Frequency",
-      "5>  R-C Time Constants",
-      "6>  Formulas, Laws and Theories",
-      "7>  Polar / Rectangular Conversions",
-      "8>  Base Conversions",
-      "9>  Exit to DOS",
-  };
-  int row = 8;
-  for (const char* item : kItems) PrintAt(row++, 8, 15, 13, item);
-}
-
-// Polls until a key whose value lies strictly between 0 and 9 is pressed.
-int WaitForChoice() {
-  for (;;) {
-    AwaitKey();
-    const std::string key = ReadKey();
-    const double value = ParseNumber(key);
-    if (value > 0 && value < 10) return static_cast<int>(value);
-  }
-}
-
-}  // namespace
-
 void MainMenu() {
-  using Topic = void (*)();
-  static const Topic kTopics[] = {
-      OhmsLawMenu,  CapacitiveReactance, InductiveReactance, ResonantFrequency, RcTimeConstant,
-      FormulasMenu, ConversionsMenu,     BaseConversions,    ExitProgram,
-  };
   for (;;) {
     ResetProgramValues();
-    SetColours(8, 8);
+    SetColours(DarkGrey, DarkGrey);
     ClearScreen();
     DrawMainMenu();
-    const int choice = WaitForChoice();
-    for (int item = 1; item <= 9; ++item) {
-      if (choice == item) {
-        kTopics[item - 1]();
-        break;
-      }
-    }
+    if (const Routine routine = ChosenRoutine(kMainMenu, WaitForChoice())) routine();
   }
 }
 
 void ExitProgram() {
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
   RunShellCommand("TYPE KVR_INFO.DOC | MORE");
   MoveCursor(23, 1);

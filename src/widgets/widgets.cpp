@@ -5,9 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "entry/lineentry.h"
 #include "console/cp437.h"
-#include "numbers/numtext.h"
 
 namespace kelvara {
 
@@ -17,28 +15,16 @@ void PrintAt(int row, int column, int fg, int bg, std::string_view text) {
   WriteText(text, false);
 }
 
+void PrintText(const PlacedText& text) {
+  PrintAt(text.row, text.column, text.fg, text.bg, Cp437(text.text));
+}
+
 void PrintTexts(std::span<const PlacedText> texts) {
-  for (const PlacedText& t : texts) PrintAt(t.row, t.column, t.fg, t.bg, Cp437(t.text));
+  for (const PlacedText& text : texts) PrintText(text);
 }
 
-double AskNumber(std::string_view prompt, bool questionMark) {
-  return ParseNumber(InputLine(prompt, questionMark));
-}
-
-double AskMenuChoice(int row, int column, int fg, int bg, int lastItem) {
-  for (;;) {
-    MoveCursor(row, column);
-    SetColours(fg, bg);
-    try {
-      const double choice = AskNumber("Enter your choice > ");
-      if (!(choice > lastItem)) return choice;
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-    }
-  }
-}
-
-void DrawBox(int top, int left, int bottom, int right, int fg, int bg, std::string_view title) {
+void DrawBox(Box box, Colour fg, Colour bg, std::string_view title) {
+  const auto [top, left, bottom, right] = box;
   static const std::string kTopLeft = Cp437("╔"), kTopRight = Cp437("╗"), kBottomLeft = Cp437("╚"),
                            kBottomRight = Cp437("╝"), kSide = Cp437("║");
   static const char kEdge = Cp437("═")[0];
@@ -86,11 +72,11 @@ const std::array<std::string, 4>& LogoRows() {
 
 }  // namespace
 
-void DrawLogo(int row, int column, int fg, int bg) {
+void DrawLogo(int row, int column, Colour fg, Colour bg) {
   const auto& p = LogoRows();
   const std::string* order[] = {&p[0], &p[1], &p[2], &p[1], &p[3]};
   for (int k = 0; k < 5; ++k) PrintAt(row + k, column, fg, bg, *order[k]);
-  PrintAt(row + 6, column, 11, bg, " KELVARA");
+  PrintAt(row + 6, column, LightCyan, bg, " KELVARA");
 }
 
 void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view text) {
@@ -105,6 +91,10 @@ void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view te
     key = ReadKey();
     DelayLoop(65);
   } while (key.empty());
+}
+
+void PressAnyKeyBanner(Colour bg) {
+  ScrollBanner(25, 40, BrightWhite, bg, "Press any key.....");
 }
 
 void ErrorBeep() {
@@ -127,7 +117,7 @@ void FaultNotice(const Fault& fault) {
   const std::string_view message = fault.Message();
   std::string line(kCols, ' ');
   line.replace((kCols - message.size()) / 2, message.size(), message);
-  PrintAt(kRows, 1, 15, 4, line);
+  PrintAt(kRows, 1, BrightWhite, Red, line);
   Pause(2);
   for (int c = 1; c <= kCols; ++c) screen.SetCell(kRows, c, saved[static_cast<size_t>(c - 1)]);
   MoveCursor(row, column);

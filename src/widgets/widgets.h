@@ -9,13 +9,45 @@
 
 namespace kelvara {
 
+// The 16 colours of the PC text palette. A background from 8 up shows as the
+// dark colour 8 below it (LightBlue as blue, LightMagenta as magenta); a
+// foreground from 16 up would blink, and the program uses none.
+enum Colour : int {
+  Black,
+  Blue,
+  Green,
+  Cyan,
+  Red,
+  Magenta,
+  Brown,
+  LightGrey,
+  DarkGrey,
+  LightBlue,
+  LightGreen,
+  LightCyan,
+  LightRed,
+  LightMagenta,
+  Yellow,
+  BrightWhite,
+};
+
+// The corners of a framed box, rows and columns counted from 1.
+struct Box {
+  int top;
+  int left;
+  int bottom;
+  int right;
+};
+
 // A text at a place in given colours; the cursor is left after it and the
 // colours stay set. Texts are code page 437 bytes (see Cp437()).
 void PrintAt(int row, int column, int fg, int bg, std::string_view text);
-// A framed box filled with blanks, the title written over its top edge.
-void DrawBox(int top, int left, int bottom, int right, int fg, int bg, std::string_view title);
+// A framed box filled with blanks, the title (code page 437) written over its
+// top edge with a line end: the cursor is left at the start of the row below
+// the top edge, the box's colours set.
+void DrawBox(Box box, Colour fg, Colour bg, std::string_view title = "");
 // The KVR block letters (five rows, 25 columns) and the caption two rows below.
-void DrawLogo(int row, int column, int fg, int bg);
+void DrawLogo(int row, int column, Colour fg, Colour bg);
 // The text, padded with a blank on each side, rotating left one character a
 // frame until a key is pressed; the key is consumed.
 void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view text);
@@ -23,20 +55,16 @@ void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view te
 struct PlacedText {
   int row;
   int column;
-  int fg;
-  int bg;
+  Colour fg;
+  Colour bg;
   const char* text;
 };
-// PrintAt of each text in turn (converted to code page 437).
+// PrintAt of the text converted to code page 437; of each text in turn.
+void PrintText(const PlacedText& text);
 void PrintTexts(std::span<const PlacedText> texts);
-
-// InputLine at the cursor, then the value of the line.
-double AskNumber(std::string_view prompt, bool questionMark = false);
-
-// A sub-menu's choice: "Enter your choice > " at the place in the colours, and
-// the value typed. A value above `lastItem`, or one that faults (after the
-// fault notice), is asked again in the same place without blanking.
-double AskMenuChoice(int row, int column, int fg, int bg, int lastItem);
+// The "Press any key....." banner on row 25, bright white on the background,
+// that ends a topic's screen or a page; until a key is pressed.
+void PressAnyKeyBanner(Colour bg = DarkGrey);
 
 // The two-tone warning.
 void ErrorBeep();

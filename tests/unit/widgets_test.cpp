@@ -1,13 +1,17 @@
-// Boxes and the logo, drawn on the console model.
+// Boxes and the logo, drawn on the console model; the ways a value is asked,
+// refused and asked again; menus as tables.
 #include "widgets/widgets.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "console/console.h"
 #include "console/cp437.h"
 #include "devices/script/script_device.h"
+#include "widgets/ask.h"
+#include "widgets/menu.h"
 
 namespace kelvara {
 namespace {
@@ -36,7 +40,7 @@ class Widgets : public ::testing::Test {
 };
 
 TEST_F(Widgets, BoxFramesFillsAndTitles) {
-  DrawBox(3, 2, 14, 76, 15, 9, "[Title]");
+  DrawBox({.top = 3, .left = 2, .bottom = 14, .right = 76}, BrightWhite, LightBlue, "[Title]");
   EXPECT_EQ(Row(3, 1, 13), "." + Cp437("╔═[Title]═══"));
   EXPECT_EQ(Row(3, 76, 2), Cp437("╗."));
   EXPECT_EQ(Row(14, 2, 3), Cp437("╚══"));
@@ -59,13 +63,14 @@ TEST_F(Widgets, BoxFramesFillsAndTitles) {
 }
 
 TEST_F(Widgets, EmptyTitleLeavesTheWholeEdge) {
-  DrawBox(5, 10, 6, 20, 7, 12, "");
+  DrawBox({.top = 5, .left = 10, .bottom = 6, .right = 20}, LightGrey, LightRed);
   EXPECT_EQ(Row(5, 10, 11), Cp437("╔═════════╗"));
   EXPECT_EQ(Row(6, 10, 11), Cp437("╚═════════╝")) << "no inside rows";
 }
 
 TEST_F(Widgets, FullWidthBoxDoesNotScroll) {
-  DrawBox(1, 1, 10, 80, 7, 12, "[Series Circuits]");
+  DrawBox({.top = 1, .left = 1, .bottom = 10, .right = 80}, LightGrey, LightRed,
+          "[Series Circuits]");
   EXPECT_EQ(Row(1, 1, 20), Cp437("╔═[Series Circuits]═"));
   for (int r = 2; r <= 9; ++r) EXPECT_EQ(Row(r, 80, 1), Cp437("║")) << r;
   EXPECT_EQ(Row(10, 80, 1), Cp437("╝"));
@@ -74,9 +79,9 @@ TEST_F(Widgets, FullWidthBoxDoesNotScroll) {
 }
 
 TEST_F(Widgets, BoxOverBoxReplacesOnlyItsFrame) {
-  DrawBox(3, 5, 10, 75, 15, 11, "[Outer]");
-  PrintAt(8, 7, 15, 11, "You may choose one of the following:");
-  DrawBox(8, 45, 16, 72, 11, 13, "");
+  DrawBox({.top = 3, .left = 5, .bottom = 10, .right = 75}, BrightWhite, LightCyan, "[Outer]");
+  PrintAt(8, 7, BrightWhite, LightCyan, "You may choose one of the following:");
+  DrawBox({.top = 8, .left = 45, .bottom = 16, .right = 72}, LightCyan, LightMagenta);
   EXPECT_EQ(Row(8, 7, 36), "You may choose one of the following:");
   EXPECT_EQ(Row(8, 45, 1), Cp437("╔"));
   EXPECT_EQ(Row(9, 45, 3), Cp437("║  "));
@@ -87,7 +92,7 @@ TEST_F(Widgets, BoxOverBoxReplacesOnlyItsFrame) {
 }
 
 TEST_F(Widgets, LogoRowsAndCaption) {
-  DrawLogo(5, 47, 14, 9);
+  DrawLogo(5, 47, Yellow, LightBlue);
   for (int r : {5, 6, 7, 8, 9}) {
     EXPECT_EQ(Row(r, 46, 1), ".");
     EXPECT_EQ(Row(r, 72, 1), ".");
@@ -103,6 +108,209 @@ TEST_F(Widgets, LogoRowsAndCaption) {
   EXPECT_EQ(S().At(11, 48).fg, 11);
   EXPECT_EQ(S().At(11, 48).bg, 9);
   EXPECT_EQ(S().At(5, 47).fg, 14);
+}
+
+// The body run against a script; what the script's reports printed and the
+// screen the body left.
+struct Outcome {
+  std::string out;
+  Screen screen;
+  double clock = 0;
+};
+Outcome RunScript(const std::string& script, const std::function<void()>& body) {
+  std::istringstream in(script);
+  std::ostringstream out;
+  ScriptDevice device(in, out);
+  Outcome run;
+  {
+    ConsoleSession session(device);
+    body();
+    run.screen = ConsoleScreen();
+    // One more look for a key lets the script's last reports act.
+    try {
+      ReadKey();
+    } catch (const InputEnded&) {
+    }
+    run.clock = device.Now();
+  }
+  run.out = out.str();
+  return run;
+}
+
+std::string Cells(const Screen& s, int row, int col, int len) {
+  std::string t;
+  for (int c = col; c < col + len; ++c) t += static_cast<char>(s.At(row, c).ch);
+  return t;
+}
+
+// The warnings of ErrorBeep (the fault notice sounds one too) up to the report.
+int Warnings(const std::string& out) {
+  int n = 0;
+  for (size_t at = out.find("tone 1000 1"); at != std::string::npos;
+       at = out.find("tone 1000 1", at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+const FieldRule kTwoToNine[] = {
+    {.breaks = [](double v) { return v > 9; },
+     .beeps = true,
+     .message = {7, 5, LightRed, LightBlue, "at most 9"},
+     .cleared = {5, 12, Yellow, LightBlue}},
+    {.breaks = [](double v) { return v < 2; },
+     .beeps = false,
+     .message = {7, 5, LightRed, LightBlue, "at least 2"},
+     .cleared = {5, 12, Yellow, LightBlue}},
+};
+
+const NumberField kCountField = {.row = 6,
+                                 .column = 5,
+                                 .fg = LightCyan,
+                                 .bg = LightBlue,
+                                 .prompt = "Count? ",
+                                 .entry = {12, 10, LightCyan, Blue},
+                                 .rules = kTwoToNine};
+
+TEST(AskField, RefusesZeroAndBrokenRulesUntilAValueIsAccepted) {
+  struct Case {
+    const char* typed;  // lines before the accepted 4
+    int warnings;
+    bool reason;  // a rule's message was shown
+  };
+  const Case cases[] = {
+      {"", 0, false},
+      {"text 0\nkey Enter\n", 1, true},       // a 0 beeps, then also breaks "at least 2"
+      {"text 1\nkey Enter\n", 0, true},       // breaks a rule that does not beep
+      {"text 12\nkey Enter\n", 1, true},      // breaks a rule that beeps
+      {"text 1E400\nkey Enter\n", 1, false},  // the fault notice's warning
+      {"text 0\nkey Enter\ntext 12\nkey Enter\ntext 1\nkey Enter\n", 2, true},
+  };
+  for (const Case& c : cases) {
+    double value = 0;
+    const Outcome run = RunScript(std::string(c.typed) + "text 4\nkey Enter\nsounds\n",
+                                  [&] { value = AskField(kCountField); });
+    EXPECT_EQ(value, 4) << c.typed;
+    EXPECT_EQ(Warnings(run.out), c.warnings) << c.typed;
+    EXPECT_EQ(Cells(run.screen, 7, 5, 12), std::string(12, ' ')) << "the reason is blanked";
+    EXPECT_EQ(run.screen.At(7, 5).fg, c.reason ? Yellow : LightGrey) << c.typed;
+  }
+}
+
+TEST(AskField, ARefusalBlanksTheEntryUnlessTheFieldIsSilent) {
+  NumberField silent = kCountField;
+  silent.zeroBeeps = false;
+  silent.rules = {};
+  for (const bool beeps : {true, false}) {
+    NumberField field = beeps ? kCountField : silent;
+    field.rules = {};
+    // The screen as the field is asked the second time: what the refusal left.
+    double value = -1;
+    const Outcome run = RunScript("text 00\nkey Enter\ndump\ntext 5\nkey Enter\n",
+                                  [&] { value = AskField(field); });
+    EXPECT_EQ(value, 5);
+    std::istringstream lines(run.out);
+    std::string line;
+    for (int i = 0; i < 6; ++i) std::getline(lines, line);
+    if (beeps) {
+      EXPECT_EQ(line.substr(4, 17), "Count? " + std::string(10, ' ')) << line;
+    } else {
+      EXPECT_EQ(line.substr(4, 9), "Count? 00") << line;
+    }
+  }
+}
+
+TEST(AskField, ASingleFieldJudgesTheStoredValue) {
+  NumberField field = kCountField;
+  field.rules = {};
+  field.single = true;
+  double value = 0;
+  // 1E-50 becomes 0 in single precision; 1E39 cannot be stored at all.
+  const Outcome run =
+      RunScript("text 1E-50\nkey Enter\ntext 1E39\nkey Enter\ntext 0.1\nkey Enter\nsounds\n",
+                [&] { value = AskField(field); });
+  EXPECT_EQ(value, static_cast<double>(0.1f));
+  EXPECT_EQ(Warnings(run.out), 2);
+}
+
+const char* const kThreePrompts[] = {"A? ", "B? ", "C? "};
+const GivenValuesEntry kThree = {.box = {.top = 2, .left = 2, .bottom = 8, .right = 40},
+                                 .boxFg = BrightWhite,
+                                 .boxBg = LightBlue,
+                                 .firstRow = 4,
+                                 .column = 4,
+                                 .fg = LightCyan,
+                                 .bg = LightBlue,
+                                 .prompts = kThreePrompts};
+
+TEST(AskGivenValues, AskedAgainWhileFewerThanTwoAreGiven) {
+  float values[3] = {9, 9, 9};
+  const Outcome run = RunScript(
+      "key Enter\ntext 5\nkey Enter\nkey Enter\n"  // one given
+      "text 2\nkey Enter\nkey Enter\ntext 3\nkey Enter\nsounds\n",
+      [&] { AskGivenValues(kThree, values); });
+  EXPECT_EQ(values[0], 2);
+  EXPECT_EQ(values[1], 0);
+  EXPECT_EQ(values[2], 3);
+  EXPECT_EQ(Warnings(run.out), 0);
+  EXPECT_EQ(Cells(run.screen, 4, 4, 5), "A? 2 ");
+}
+
+TEST(AskGivenValues, AFaultAsksTheWholePassAgainAtOnce) {
+  float values[3] = {};
+  // Were the remaining questions asked after the fault, 7 would answer B.
+  const Outcome run =
+      RunScript("text 1E400\nkey Enter\ntext 7\nkey Enter\ntext 8\nkey Enter\nkey Enter\nsounds\n",
+                [&] { AskGivenValues(kThree, values); });
+  EXPECT_EQ(values[0], 7);
+  EXPECT_EQ(values[1], 8);
+  EXPECT_EQ(values[2], 0);
+  EXPECT_EQ(Warnings(run.out), 1);
+}
+
+TEST(RestartOnFault, RunsThePassAgainAfterEachFault) {
+  int runs = 0;
+  const Outcome run = RunScript("wait 10\ntext x\n", [&] {
+    RestartOnFault([&] {
+      if (++runs < 3) Divide(1, 0);
+    });
+  });
+  EXPECT_EQ(runs, 3);
+  EXPECT_NEAR(run.clock, 2 * (1 + 36) / 18.2, 1e-9) << "two notices: a tick of warning, the pause";
+}
+
+int firstRuns = 0;
+void First() {
+  ++firstRuns;
+}
+void Second() {}
+const MenuItem kMenuItems[] = {{"1>  First", First}, {"2>  Second", Second}, {"3>  Back", nullptr}};
+const MenuList kMenu = {5, 10, BrightWhite, LightMagenta, kMenuItems};
+
+TEST(Menu, OnlyAnItemsExactNumberChoosesIt) {
+  EXPECT_EQ(ChosenRoutine(kMenu, 1), First);
+  EXPECT_EQ(ChosenRoutine(kMenu, 2), Second);
+  for (const double other : {3.0, 0.0, -1.0, 1.5, 4.0}) {
+    EXPECT_EQ(ChosenRoutine(kMenu, other), nullptr) << other;
+  }
+}
+
+int draws = 0;
+void DrawNothing() {
+  ++draws;
+}
+
+TEST(Menu, SubMenuAsksAgainAboveTheLastItemAndLeavesOnAnyOtherValue) {
+  firstRuns = draws = 0;
+  const Outcome run =
+      RunScript("text 4\nkey Enter\ntext 1\nkey Enter\ntext 1.5\nkey Enter\nsounds\n", [] {
+        RunSubMenu({.draw = DrawNothing, .list = kMenu, .prompt = {12, 10, Yellow, LightMagenta}});
+      });
+  EXPECT_EQ(firstRuns, 1);
+  EXPECT_EQ(draws, 2) << "drawn, and drawn again after the item";
+  EXPECT_EQ(Cells(run.screen, 6, 10, 10), "2>  Second");
+  EXPECT_EQ(run.screen.At(6, 10).bg, LightMagenta);
+  EXPECT_EQ(Warnings(run.out), 0);
 }
 
 }  // namespace

@@ -7,50 +7,50 @@
 #include "entry/lineentry.h"
 #include "numbers/faults.h"
 #include "topics/topics.h"
+#include "widgets/ask.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 
 namespace {
 
+// The program's own texts, word for word.
+// clang-format off
 const PlacedText kInstructions[] = {
-    {3, 3, 11, 9, "This routine will return the equivalent value of any decimal integer from"},
-    {4, 3, 11, 9, "1 to 2,000,000,000 in Hexadecimal, Decimal and Octal.  Input is in Base 10."},
+    {3, 3, LightCyan, LightBlue, "This routine will return the equivalent value of any decimal integer from"},
+    {4, 3, LightCyan, LightBlue, "1 to 2,000,000,000 in Hexadecimal, Decimal and Octal.  Input is in Base 10."},
 };
+// clang-format on
 
 constexpr double kLargest = 2000000000;
 
 void DrawBaseScreen() {
   ArmCtrlCTrap(CtrlCHandler);
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(1, 1, 10, 80, 7, 9, "[Base Conversions]");
+  DrawBox({.top = 1, .left = 1, .bottom = 10, .right = 80}, LightGrey, LightBlue,
+          "[Base Conversions]");
   PrintTexts(kInstructions);
 }
 
-// The typed value, asked again while it is 0 or above the largest convertible
-// number. A typed value that faults is answered with the fault notice and
-// blanked like a 0.
-double AskDecimal() {
-  for (;;) {
-    MoveCursor(8, 7);
-    SetColours(11, 10);
-    double v = 0;
-    try {
-      v = AskNumber("Enter an integer (Base 10) to convert -> ");
-      if (v != 0 && !(v > kLargest)) return v;
-      ErrorBeep();
-    } catch (const Fault& fault) {
-      FaultNotice(fault);  // its own warning stands for the refusal's beep
-    }
-    PrintAt(8, 47, 10, 10, "            ");
-    if (v > kLargest) {
-      PrintAt(10, 7, 14, 10, "Number is too large");
-      Pause(2);
-      PrintAt(10, 7, 10, 10, "                   ");
-    }
-  }
-}
+// The typed value, refused while it is 0 or above the largest convertible
+// number; one above it also says so for a moment, in the program's own words.
+const FieldRule kNotTooLarge[] = {
+    {.breaks = [](double v) { return v > kLargest; },
+     .beeps = true,
+     .message = {10, 7, Yellow, LightGreen, "Number is too large"},
+     .cleared = {7, 19, LightGreen, LightGreen}},
+};
+
+const NumberField kDecimal = {
+    .row = 8,
+    .column = 7,
+    .fg = LightCyan,
+    .bg = LightGreen,
+    .prompt = "Enter an integer (Base 10) to convert -> ",
+    .entry = {47, 12, LightGreen, LightGreen},
+    .rules = kNotTooLarge,
+};
 
 // The digits of the 32-bit pattern of n (two's complement when negative).
 std::string Digits(long n, const char* format) {
@@ -61,37 +61,33 @@ std::string Digits(long n, const char* format) {
 
 }  // namespace
 
+// A value below the 32-bit range begins the topic again.
 void BaseConversions() {
-  DrawBaseScreen();
-  for (;;) {
-    DrawBox(6, 5, 14, 60, 14, 10, "");
-    const double v = AskDecimal();
-    long n = 0;
-    try {
-      n = RoundToInt32(v);  // to the nearest, a half to the even neighbour
-    } catch (const Fault& fault) {
-      FaultNotice(fault);  // below the 32-bit range: start the topic over
-      DrawBaseScreen();
-      continue;
+  RestartOnFault([] {
+    DrawBaseScreen();
+    for (;;) {
+      DrawBox({.top = 6, .left = 5, .bottom = 14, .right = 60}, Yellow, LightGreen);
+      const double v = AskField(kDecimal);
+      const long n = RoundToInt32(v);  // to the nearest, a half to the even neighbour
+      const std::string octal = Digits(n, "%o"), hexadecimal = Digits(n, "%X");
+
+      MoveCursor(10, 12);
+      SetColours(BrightWhite, LightGreen);
+      WriteText("Decimal Number -> ", false);
+      WriteNumber(v, Precision::Double, true);
+      MoveCursor(11, 12);
+      WriteText("Hexadecimal    ->  " + hexadecimal, true);
+      MoveCursor(12, 12);
+      WriteText("Octal          ->  " + octal, true);
+
+      MoveCursor(16, 7);
+      SetColours(LightRed, DarkGrey);
+      const std::string answer = InputLine("Another conversion", true);
+      MoveCursor(16, 7);
+      WriteText("                       ", true);
+      if (answer == "N" || answer == "n") return;
     }
-    const std::string octal = Digits(n, "%o"), hexadecimal = Digits(n, "%X");
-
-    MoveCursor(10, 12);
-    SetColours(15, 10);
-    WriteText("Decimal Number -> ", false);
-    WriteNumber(v, Precision::Double, true);
-    MoveCursor(11, 12);
-    WriteText("Hexadecimal    ->  " + hexadecimal, true);
-    MoveCursor(12, 12);
-    WriteText("Octal          ->  " + octal, true);
-
-    MoveCursor(16, 7);
-    SetColours(12, 8);
-    const std::string answer = InputLine("Another conversion", true);
-    MoveCursor(16, 7);
-    WriteText("                       ", true);
-    if (answer == "N" || answer == "n") return;
-  }
+  });
 }
 
 }  // namespace kelvara

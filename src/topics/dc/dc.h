@@ -2,7 +2,6 @@
 #pragma once
 
 #include <span>
-#include <string_view>
 
 namespace kelvara {
 
@@ -25,7 +24,5 @@ struct ResultLine {
 // results box's magenta.
 void WriteResults(std::span<const ResultLine> lines, int labelColumn, int valueColumn,
                   int unitColumn);
-// The banner under a solver's results, until a key is pressed.
-void PressAnyKeyBanner();
 
 }  // namespace kelvara

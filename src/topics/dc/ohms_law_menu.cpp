@@ -1,64 +1,60 @@
 #include "console/console.h"
-#include "numbers/faults.h"
 #include "topics/dc/dc.h"
 #include "topics/topics.h"
-#include "widgets/widgets.h"
+#include "widgets/menu.h"
 
 namespace kelvara {
 
 namespace {
 
+// The program's own wording, "thier" included.
 const PlacedText kMenuTexts[] = {
-    {5, 7, 14, 11, "All values must be entered in thier respective base units."},
-    {6, 7, 14, 11, "Results will be displayed in base units"},
-    {8, 7, 15, 11, "You may choose one of the following:"},
+    {5, 7, Yellow, LightCyan, "All values must be entered in thier respective base units."},
+    {6, 7, Yellow, LightCyan, "Results will be displayed in base units"},
+    {8, 7, BrightWhite, LightCyan, "You may choose one of the following:"},
 };
 
+// The program's own texts, word for word.
 const PlacedText kChoiceTexts[] = {
-    {9, 47, 15, 13, "Ohms Law in DC Circuits"},  {10, 47, 12, 13, "───────────────────────"},
-    {11, 47, 15, 13, "1>  Series Circuits"},     {12, 47, 15, 13, "2>  Parallel Circuits"},
-    {13, 47, 15, 13, "3>  Return to MAIN Menu"},
+    {9, 47, BrightWhite, LightMagenta, "Ohms Law in DC Circuits"},
+    {10, 47, LightRed, LightMagenta, "───────────────────────"},
+};
+
+// The program's own texts, word for word.
+const MenuItem kItems[] = {
+    {"1>  Series Circuits", SeriesSolver},
+    {"2>  Parallel Circuits", ParallelSolver},
+    {"3>  Return to MAIN Menu", nullptr},
 };
 
 void DrawOhmsLawMenu() {
   ArmCtrlCTrap(CtrlCHandler);
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(3, 5, 10, 75, 15, 11, "[Ohms Law / DC Circuits]");
+  DrawBox({.top = 3, .left = 5, .bottom = 10, .right = 75}, BrightWhite, LightCyan,
+          "[Ohms Law / DC Circuits]");
   PrintTexts(kMenuTexts);
-  DrawBox(8, 45, 16, 72, 11, 13, "");
+  DrawBox({.top = 8, .left = 45, .bottom = 16, .right = 72}, LightCyan, LightMagenta);
   PrintTexts(kChoiceTexts);
 }
 
 }  // namespace
 
 void OhmsLawMenu() {
-  for (;;) {
-    DrawOhmsLawMenu();
-    const double choice = AskMenuChoice(15, 47, 14, 13, 3);
-    if (choice == 1) {
-      SeriesSolver();
-    } else if (choice == 2) {
-      ParallelSolver();
-    } else {
-      return;
-    }
-  }
+  RunSubMenu({.draw = DrawOhmsLawMenu,
+              .list = {11, 47, BrightWhite, LightMagenta, kItems},
+              .prompt = {15, 47, Yellow, LightMagenta}});
 }
 
 void WriteResults(std::span<const ResultLine> lines, int labelColumn, int valueColumn,
                   int unitColumn) {
   for (const ResultLine& line : lines) {
-    PrintAt(line.row, labelColumn, 14, 13, line.label);
-    PrintAt(line.row, unitColumn, 14, 13, line.unit);
+    PrintAt(line.row, labelColumn, Yellow, LightMagenta, line.label);
+    PrintAt(line.row, unitColumn, Yellow, LightMagenta, line.unit);
     MoveCursor(line.row, valueColumn);
-    SetColours(15, 13);
+    SetColours(BrightWhite, LightMagenta);
     WriteNumber(line.value, Precision::Single, true);
   }
-}
-
-void PressAnyKeyBanner() {
-  ScrollBanner(25, 40, 15, 8, "Press any key.....");
 }
 
 }  // namespace kelvara

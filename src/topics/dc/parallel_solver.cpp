@@ -1,97 +1,75 @@
-#include <string>
+#include <span>
+#include <string_view>
 
 #include "console/console.h"
 #include "numbers/faults.h"
 #include "topics/dc/dc.h"
+#include "widgets/ask.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 
 namespace {
 
-const std::string kBlankEntry(10, ' ');
-const std::string kBlankMessage(34, ' ');
-
-// The voltage, asked until it is not 0; each refusal beeps and blanks the entry.
-double AskVoltage() {
-  for (;;) {
-    SetColours(11, 9);
-    MoveCursor(5, 5);
-    try {
-      const double e = AskNumber("What is the Total Source Voltage? ");
-      if (e != 0) return e;
-      ErrorBeep();
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-    }
-    PrintAt(5, 39, 11, 9, kBlankEntry);
-  }
+// The voltage or the count at column 5 of its row, a refusal blanking ten
+// columns after the prompt.
+constexpr NumberField TotalsField(int row, std::string_view prompt,
+                                  std::span<const FieldRule> rules = {}) {
+  return {.row = row,
+          .column = 5,
+          .fg = LightCyan,
+          .bg = LightBlue,
+          .prompt = prompt,
+          .entry = {39, 10, LightCyan, LightBlue},
+          .rules = rules};
 }
 
-// The number of resistors, asked until it lies from 2 to 9. Zero and counts
-// above 9 beep and blank the entry; a count outside the range shows why for a
-// moment.
-double AskCount() {
-  for (;;) {
-    SetColours(11, 9);
-    MoveCursor(6, 5);
-    double n;
-    try {
-      n = AskNumber("How many resistors in parallel?   ");
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-      PrintAt(6, 39, 11, 9, kBlankEntry);
-      continue;
-    }
-    if (n == 0 || n > 9) {
-      ErrorBeep();
-      PrintAt(6, 39, 11, 9, kBlankEntry);
-    }
-    if (n > 9 || n < 2) {
-      if (n > 9) {
-        PrintAt(7, 5, 12, 9, "Nine (9) is the maximum allowable");
-      } else {
-        PrintAt(7, 5, 12, 9, "Two (2) is the minimum allowable");
-      }
-      Pause(2);
-      MoveCursor(7, 5);
-      WriteText(kBlankMessage, true);
-      continue;
-    }
-    return n;
-  }
-}
+// A count outside 2 to 9 shows why for a moment; counts above 9 beep and blank
+// the entry as a 0 does.
+constexpr Blanking kBlankReason = {5, 34, LightRed, LightBlue};
+// The program's own texts, word for word.
+const FieldRule kCountRules[] = {
+    {.breaks = [](double n) { return n > 9; },
+     .beeps = true,
+     .message = {7, 5, LightRed, LightBlue, "Nine (9) is the maximum allowable"},
+     .cleared = kBlankReason},
+    {.breaks = [](double n) { return n < 2; },
+     .beeps = false,
+     .message = {7, 5, LightRed, LightBlue, "Two (2) is the minimum allowable"},
+     .cleared = kBlankReason},
+};
 
-// One resistor on its row, asked again there, silently, while it is 0. An entry
-// that cannot be read is blanked after the notice.
+// One resistor on its row, its label written once; a 0 is asked again there
+// silently.
 double AskResistor(float row, float number) {
   const int r = RoundToInt16(row);
-  for (;;) {
-    MoveCursor(r, 9);
-    WriteText("Value of resistor", false);
-    WriteNumber(number, Precision::Single, true);
-    MoveCursor(r, 30);
-    try {
-      const double rk = AskNumber("", true);
-      if (rk != 0) return rk;
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-      PrintAt(r, 32, 7, 9, kBlankEntry);
-    }
-  }
+  MoveCursor(r, 9);
+  WriteText("Value of resistor", false);
+  WriteNumber(number, Precision::Single, true);
+  return AskField({.row = r,
+                   .column = 30,
+                   .fg = LightGrey,
+                   .bg = LightBlue,
+                   .prompt = "",
+                   .questionMark = true,
+                   .zeroBeeps = false,
+                   .entry = {32, 10, LightGrey, LightBlue}});
 }
 
+// A fault in the totals (conductances that cancel, a result beyond single
+// range) begins the solver again.
 void ParallelRun() {
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(1, 1, 11, 80, 7, 12, "[Parallel Circuits]");
-  DrawLogo(3, 52, 14, 12);
-  DrawBox(3, 3, 17, 49, 15, 9, "");
+  DrawBox({.top = 1, .left = 1, .bottom = 11, .right = 80}, LightGrey, LightRed,
+          "[Parallel Circuits]");
+  DrawLogo(3, 52, Yellow, LightRed);
+  DrawBox({.top = 3, .left = 3, .bottom = 17, .right = 49}, BrightWhite, LightBlue);
   ArmCtrlCTrap(CtrlCHandler);
-  const double e = AskVoltage();
-  const double n = AskCount();
+  const double e = AskField(TotalsField(5, "What is the Total Source Voltage? "));
+  const double n = AskField(TotalsField(6, "How many resistors in parallel?   ", kCountRules));
   // The conductances add up in single precision, each sum rounded as it is kept.
-  SetColours(7, 9);
+  SetColours(LightGrey, LightBlue);
   float row = 7;
   float conductance = 0;
   const float lastResistor = StoreSingle(n);
@@ -103,7 +81,11 @@ void ParallelRun() {
   const float rt = StoreSingle(Divide(1, conductance));
   const float it = StoreSingle(Divide(e, rt));
   const float pt = StoreSingle(Ext(it) * e);
-  DrawBox(RoundToInt16(Ext(n) + 8), 23, RoundToInt16(Ext(n) + 14), 62, 15, 13, "");
+  DrawBox({.top = RoundToInt16(Ext(n) + 8),
+           .left = 23,
+           .bottom = RoundToInt16(Ext(n) + 14),
+           .right = 62},
+          BrightWhite, LightMagenta);
   const ResultLine results[] = {
       {RoundToInt16(Ext(n) + 10), "Total Resistance:", rt, "Ohms."},
       {RoundToInt16(Ext(n) + 11), "Total Current:", it, "Amps."},
@@ -115,17 +97,8 @@ void ParallelRun() {
 
 }  // namespace
 
-// A fault in the totals (conductances that cancel, a result beyond single
-// range) is shown and the solver begins again.
 void ParallelSolver() {
-  for (;;) {
-    try {
-      ParallelRun();
-      return;
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-    }
-  }
+  RestartOnFault(ParallelRun);
 }
 
 }  // namespace kelvara

@@ -1,16 +1,20 @@
 #include "console/console.h"
 #include "numbers/faults.h"
 #include "topics/dc/dc.h"
+#include "widgets/ask.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 
 namespace {
 
+// The program's own texts, word for word.
+// clang-format off
 const PlacedText kInstructions[] = {
-    {3, 6, 14, 12, "Press the <Enter> key for unknown values; a minimum of two (2) variables"},
-    {4, 6, 14, 12, "must be supplied in order to solve for the unknown."},
+    {3, 6, Yellow, LightRed, "Press the <Enter> key for unknown values; a minimum of two (2) variables"},
+    {4, 6, Yellow, LightRed, "must be supplied in order to solve for the unknown."},
 };
+// clang-format on
 
 // The four totals of a series circuit; 0 marks an unknown.
 struct SeriesTotals {
@@ -20,27 +24,24 @@ struct SeriesTotals {
   float p = 0;  // watts
 };
 
-float AskSingle(int row, const char* prompt) {
-  MoveCursor(row, 6);
-  return StoreSingle(AskNumber(prompt));
-}
+// The program's own texts, word for word.
+const char* const kPrompts[] = {
+    "What is the Total Source Voltage? ",
+    "What is the Total Resistance?     ",
+    "What is the Total Current?        ",
+    "What is the Total Power?          ",
+};
 
-// One pass of the four questions in a fresh entry box. A value that cannot be
-// read or stored ends the pass at once, after the notice.
-bool AskTotals(SeriesTotals& t) {
-  DrawBox(6, 4, 14, 50, 15, 9, "");
-  SetColours(11, 9);
-  try {
-    t.e = AskSingle(8, "What is the Total Source Voltage? ");
-    t.r = AskSingle(9, "What is the Total Resistance?     ");
-    t.i = AskSingle(10, "What is the Total Current?        ");
-    t.p = AskSingle(11, "What is the Total Power?          ");
-  } catch (const Fault& fault) {
-    FaultNotice(fault);
-    return false;
-  }
-  return (t.e != 0) + (t.r != 0) + (t.i != 0) + (t.p != 0) >= 2;
-}
+const GivenValuesEntry kEntry = {
+    .box = {.top = 6, .left = 4, .bottom = 14, .right = 50},
+    .boxFg = BrightWhite,
+    .boxBg = LightBlue,
+    .firstRow = 8,
+    .column = 6,
+    .fg = LightCyan,
+    .bg = LightBlue,
+    .prompts = kPrompts,
+};
 
 // Two known totals give the other two by Ohm's law and the power law.
 void SolveFromTwo(SeriesTotals& t) {
@@ -80,15 +81,18 @@ void SolveFromThree(SeriesTotals& t) {
   }
 }
 
+// A fault in the solution (a root of a negative number, a result beyond single
+// range) begins the solver again.
 void SeriesRun() {
   ArmCtrlCTrap(CtrlCHandler);
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(1, 1, 10, 80, 7, 12, "[Series Circuits]");
+  DrawBox({.top = 1, .left = 1, .bottom = 10, .right = 80}, LightGrey, LightRed,
+          "[Series Circuits]");
   PrintTexts(kInstructions);
-  SeriesTotals t;
-  while (!AskTotals(t)) {
-  }
+  float given[4] = {};
+  AskGivenValues(kEntry, given);
+  SeriesTotals t = {given[0], given[1], given[2], given[3]};
   // With all four given nothing is computed: they are shown as entered.
   const int unknowns = (t.e == 0) + (t.r == 0) + (t.i == 0) + (t.p == 0);
   if (unknowns == 1) {
@@ -96,7 +100,7 @@ void SeriesRun() {
   } else {
     SolveFromTwo(t);
   }
-  DrawBox(13, 30, 20, 65, 11, 13, "");
+  DrawBox({.top = 13, .left = 30, .bottom = 20, .right = 65}, LightCyan, LightMagenta);
   const ResultLine results[] = {
       {15, "Voltage:", t.e, "Volts"},
       {16, "Resistance:", t.r, "Ohms"},
@@ -109,17 +113,8 @@ void SeriesRun() {
 
 }  // namespace
 
-// A fault in the solution (a root of a negative number, a result beyond single
-// range) is shown and the solver begins again.
 void SeriesSolver() {
-  for (;;) {
-    try {
-      SeriesRun();
-      return;
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-    }
-  }
+  RestartOnFault(SeriesRun);
 }
 
 }  // namespace kelvara

@@ -1,52 +1,40 @@
 // Resistance and reactance to total impedance and phase angle.
 #include <cmath>
 
-#include "console/console.h"
-#include "console/cp437.h"
 #include "numbers/faults.h"
 #include "topics/polar/polar.h"
-#include "widgets/widgets.h"
 
 namespace kelvara {
 
+namespace {
+
+// An impedance too large for the result faults.
+void Convert(double r, double x, float (&results)[2]) {
+  auto& [z, a] = results;
+  z = StoreSingle(SquareRoot(Ext(r) * r + Ext(x) * x));
+  // The arctangent lies between -90 and 90 degrees; a negative resistance
+  // moves the angle into the left half-plane.
+  a = StoreSingle(std::atan(Divide(x, r)) * DegreesPerRadian);
+  if (r < 0 && x < 0) a = StoreSingle(Ext(a) + -180.0f);
+  if (r < 0 && x > 0) a = StoreSingle(Ext(a) + 180.0f);
+}
+
+// The program's own texts.
+const Conversion kCartesianToPolar = {
+    .title = "[Cartesian To Polar]",
+    .prompts = {"Enter the resistance -> ", "Enter the reactance ->  "},
+    .given = {"GIVEN:  R =", "     X ="},
+    .known = {{9, "KNOWN:  Z = √R² + X²"}, {17, "Θ = ArcTangent"}},
+    .labels = {"Total impedance is: ", "Phase angle is:     "},
+    .units = {" ohms", "°"},
+    .banner = "Press any key.....",
+    .convert = Convert,
+};
+
+}  // namespace
+
 void CartesianToPolar() {
-  for (;;) {
-    DrawConversionScreen("[Cartesian To Polar]");
-    const double r = AskNonZero(5, "Enter the resistance -> ");
-    const double x = AskNonZero(6, "Enter the reactance ->  ");
-    float z = 0, a = 0;
-    try {
-      z = StoreSingle(SquareRoot(Ext(r) * r + Ext(x) * x));
-      // The arctangent lies between -90 and 90 degrees; a negative resistance
-      // moves the angle into the left half-plane.
-      a = StoreSingle(std::atan(Divide(x, r)) * DegreesPerRadian);
-      if (r < 0 && x < 0) a = StoreSingle(Ext(a) + -180.0f);
-      if (r < 0 && x > 0) a = StoreSingle(Ext(a) + 180.0f);
-    } catch (const Fault& fault) {
-      FaultNotice(fault);  // an impedance too large for the result: start over
-      continue;
-    }
-
-    DrawWorkingBox("[Cartesian To Polar]");
-    WriteText("GIVEN:  R =", false);
-    WriteNumber(r, Precision::Double, false);
-    WriteText("     X =", false);
-    WriteNumber(x, Precision::Double, true);
-    WriteLineAt(12, 9, "KNOWN:  Z = √R² + X²");
-    WriteLineAt(13, 17, "Θ = ArcTangent");
-
-    DrawResultsBox();
-    MoveCursor(17, 22);
-    WriteText("Total impedance is: ", false);
-    WriteNumber(z, Precision::Single, false);
-    WriteText(" ohms", true);
-    MoveCursor(18, 22);
-    WriteText("Phase angle is:     ", false);
-    WriteNumber(a, Precision::Single, false);
-    WriteText(Cp437("°"), true);
-    ScrollBanner(25, 40, 15, 8, "Press any key.....");
-    return;
-  }
+  RunConversion(kCartesianToPolar);
 }
 
 }  // namespace kelvara

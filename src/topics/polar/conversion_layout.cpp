@@ -4,48 +4,71 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "topics/polar/polar.h"
+#include "widgets/ask.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 
-void DrawConversionScreen(std::string_view title) {
+namespace {
+
+void DrawConversionScreen(const Conversion& conversion) {
   ArmCtrlCTrap(CtrlCHandler);
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(1, 1, 12, 80, 7, 12, Cp437(title));
-  DrawLogo(3, 47, 14, 12);
-  DrawBox(3, 4, 10, 39, 15, 11, "");
-  SetColours(14, 11);
+  DrawBox({.top = 1, .left = 1, .bottom = 12, .right = 80}, LightGrey, LightRed,
+          Cp437(conversion.title));
+  DrawLogo(3, 47, Yellow, LightRed);
+  DrawBox({.top = 3, .left = 4, .bottom = 10, .right = 39}, BrightWhite, LightCyan);
+  SetColours(Yellow, LightCyan);
 }
 
-double AskNonZero(int row, std::string_view prompt) {
-  for (;;) {
-    MoveCursor(row, 6);
-    try {
-      const double value = AskNumber(prompt);
-      if (value != 0) return value;
-      ErrorBeep();
-    } catch (const Fault& fault) {
-      FaultNotice(fault);  // its own warning stands for the refusal's beep
-    }
-    PrintAt(row, 30, 14, 11, "        ");
-  }
+// The entry on `row` of the entry box, asked again until its value is not 0: a
+// refused entry beeps and its first eight columns are blanked.
+double AskNonZero(int row, const char* prompt) {
+  return AskField({.row = row,
+                   .column = 6,
+                   .fg = Yellow,
+                   .bg = LightCyan,
+                   .prompt = prompt,
+                   .entry = {30, 8, Yellow, LightCyan}});
 }
 
-void DrawWorkingBox(std::string_view title) {
-  DrawBox(8, 7, 18, 45, 7, 9, Cp437(title));
-  SetColours(14, 9);
+void ShowConversion(const Conversion& conversion, const double (&given)[2],
+                    const float (&results)[2]) {
+  DrawBox({.top = 8, .left = 7, .bottom = 18, .right = 45}, LightGrey, LightBlue,
+          Cp437(conversion.title));
+  SetColours(Yellow, LightBlue);
   MoveCursor(10, 9);
+  for (int i = 0; i < 2; ++i) {
+    WriteText(Cp437(conversion.given[i]), false);
+    WriteNumber(given[i], Precision::Double, i == 1);
+  }
+  for (int i = 0; i < 2; ++i) {
+    MoveCursor(12 + i, conversion.known[i].column);
+    WriteText(Cp437(conversion.known[i].text), true);
+  }
+  DrawBox({.top = 15, .left = 20, .bottom = 20, .right = 58}, BrightWhite, LightMagenta);
+  SetColours(BrightWhite, LightMagenta);
+  for (int i = 0; i < 2; ++i) {
+    MoveCursor(17 + i, 22);
+    WriteText(conversion.labels[i], false);
+    WriteNumber(results[i], Precision::Single, false);
+    WriteText(Cp437(conversion.units[i]), true);
+  }
+  ScrollBanner(25, 40, BrightWhite, DarkGrey, conversion.banner);
 }
 
-void DrawResultsBox() {
-  DrawBox(15, 20, 20, 58, 15, 13, "");
-  SetColours(15, 13);
-}
+}  // namespace
 
-void WriteLineAt(int row, int column, std::string_view text) {
-  MoveCursor(row, column);
-  WriteText(Cp437(text), true);
+void RunConversion(const Conversion& conversion) {
+  RestartOnFault([&] {
+    DrawConversionScreen(conversion);
+    const double given[2] = {AskNonZero(5, conversion.prompts[0]),
+                             AskNonZero(6, conversion.prompts[1])};
+    float results[2] = {};
+    conversion.convert(given[0], given[1], results);
+    ShowConversion(conversion, given, results);
+  });
 }
 
 }  // namespace kelvara

@@ -1,51 +1,51 @@
 // The conversions menu: what the conversions do, and a choice of direction.
 #include "console/console.h"
-#include "numbers/faults.h"
 #include "topics/polar/polar.h"
 #include "topics/topics.h"
-#include "widgets/widgets.h"
+#include "widgets/menu.h"
 
 namespace kelvara {
 
 namespace {
 
+// The program's own wording.
 const PlacedText kExplanation[] = {
-    {5, 7, 14, 11, "This routine allows you to convert one form of variables into"},
-    {6, 7, 14, 11, "another.  Given the real line (Resistance) and the J line "},
-    {7, 7, 14, 11, "(Reactance); angle theta (Θ) and total impedance (Z) will be"},
-    {8, 7, 14, 11, "solved and vice-versa."},
+    {5, 7, Yellow, LightCyan, "This routine allows you to convert one form of variables into"},
+    {6, 7, Yellow, LightCyan, "another.  Given the real line (Resistance) and the J line "},
+    {7, 7, Yellow, LightCyan, "(Reactance); angle theta (Θ) and total impedance (Z) will be"},
+    {8, 7, Yellow, LightCyan, "solved and vice-versa."},
 };
 
-const PlacedText kItems[] = {
-    {11, 17, 15, 13, "Trigonometric Conversions"}, {12, 17, 12, 13, "─────────────────────────"},
-    {13, 17, 15, 13, "1>  Cartesian to Polar"},    {14, 17, 15, 13, "2>  Polar to Cartesian"},
-    {15, 17, 15, 13, "3>  Return to MAIN Menu"},
+// The program's own texts, word for word.
+const PlacedText kHeading[] = {
+    {11, 17, BrightWhite, LightMagenta, "Trigonometric Conversions"},
+    {12, 17, LightRed, LightMagenta, "─────────────────────────"},
+};
+
+// The program's own texts, word for word.
+const MenuItem kItems[] = {
+    {"1>  Cartesian to Polar", CartesianToPolar},
+    {"2>  Polar to Cartesian", PolarToCartesian},
+    {"3>  Return to MAIN Menu", nullptr},
 };
 
 void DrawConversionsMenu() {
   ArmCtrlCTrap(CtrlCHandler);
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(3, 4, 13, 70, 15, 11, "[Conversions]");
+  DrawBox({.top = 3, .left = 4, .bottom = 13, .right = 70}, BrightWhite, LightCyan,
+          "[Conversions]");
   PrintTexts(kExplanation);
-  DrawBox(10, 15, 18, 48, 11, 13, "");
-  PrintTexts(kItems);
+  DrawBox({.top = 10, .left = 15, .bottom = 18, .right = 48}, LightCyan, LightMagenta);
+  PrintTexts(kHeading);
 }
 
 }  // namespace
 
 void ConversionsMenu() {
-  for (;;) {
-    DrawConversionsMenu();
-    const double choice = AskMenuChoice(17, 17, 14, 13, 3);
-    if (choice == 1) {
-      CartesianToPolar();
-    } else if (choice == 2) {
-      PolarToCartesian();
-    } else {
-      return;  // 3, and every other value not above it
-    }
-  }
+  RunSubMenu({.draw = DrawConversionsMenu,
+              .list = {13, 17, BrightWhite, LightMagenta, kItems},
+              .prompt = {17, 17, Yellow, LightMagenta}});
 }
 
 }  // namespace kelvara

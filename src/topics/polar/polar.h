@@ -1,8 +1,6 @@
 // The polar/rectangular conversions of an impedance: the menu and the two
-// directions, and the screen layout the two directions share.
+// directions, and the screen both directions share.
 #pragma once
-
-#include <string_view>
 
 namespace kelvara {
 
@@ -12,21 +10,29 @@ inline constexpr double DegreesPerRadian = 57.29577951308232;
 void CartesianToPolar();  // R and X -> Z and the phase angle
 void PolarToCartesian();  // Z and the phase angle -> R and X
 
-// --- The layout both conversions share (conversion_layout.cpp) ---
+// One direction of conversion. Texts are written in the source as UTF-8.
+struct Conversion {
+  const char* title;
+  const char* prompts[2];
+  // Before each given value, written on one line.
+  const char* given[2];
+  // The formulas under the given values, on rows 12 and 13.
+  struct {
+    int column;
+    const char* text;
+  } known[2];
+  // Each result on its row (17 and 18): label, value and unit.
+  const char* labels[2];
+  const char* units[2];
+  const char* banner;
+  // The two results from the two given values.
+  void (*convert)(double first, double second, float (&results)[2]);
+};
 
-// Arms the trap, clears the screen and draws the title box (UTF-8 title), the
-// logo and the entry box; leaves the entry colours set.
-void DrawConversionScreen(std::string_view title);
-// The entry on `row` of the entry box, asked again until its value is not 0: a
-// refused entry beeps and its first eight columns are blanked. A typed value
-// that faults is answered with the fault notice and blanked the same way.
-double AskNonZero(int row, std::string_view prompt);
-// The box of the given values and formulas, with the cursor at its first line
-// and its colours set.
-void DrawWorkingBox(std::string_view title);
-// The box of the results, with its colours set.
-void DrawResultsBox();
-// MoveCursor, then the UTF-8 text written as one item, and the line ended.
-void WriteLineAt(int row, int column, std::string_view text);
+// The whole conversion: the screen drawn from nothing, the two values asked
+// (each refused while it is 0), converted, and shown with the formulas and the
+// results under the banner until a key. A fault in the conversion begins it
+// again.
+void RunConversion(const Conversion& conversion);
 
 }  // namespace kelvara

@@ -1,48 +1,35 @@
 // Total impedance and phase angle to resistance and reactance.
-#include "console/console.h"
-#include "console/cp437.h"
 #include "numbers/faults.h"
 #include "topics/polar/polar.h"
-#include "widgets/widgets.h"
 
 namespace kelvara {
 
+namespace {
+
+// A result too large, or an angle too large, faults. Sine and cosine carry the
+// signs of R and X: no quadrant to correct.
+void Convert(double z, double a, float (&results)[2]) {
+  const Extended radians = Divide(a, DegreesPerRadian);
+  results[0] = StoreSingle(Ext(z) * Cosine(radians));
+  results[1] = StoreSingle(Ext(z) * Sine(radians));
+}
+
+// The program's own texts, the banner one dot longer than the others.
+const Conversion kPolarToCartesian = {
+    .title = "[Polar To Cartesian]",
+    .prompts = {"Enter total impedance -> ", "Enter phase angle ->     "},
+    .given = {"GIVEN:  Z = ", "     Θ = "},
+    .known = {{9, "KNOWN:  R = Z ∙ COS(Θ)"}, {9, "        X = Z ∙ SIN(Θ)"}},
+    .labels = {"Resistance is:  ", "Reactance is:   "},
+    .units = {" ohms", " ohms"},
+    .banner = "Press any key......",
+    .convert = Convert,
+};
+
+}  // namespace
+
 void PolarToCartesian() {
-  for (;;) {
-    DrawConversionScreen("[Polar To Cartesian]");
-    const double z = AskNonZero(5, "Enter total impedance -> ");
-    const double a = AskNonZero(6, "Enter phase angle ->     ");
-    float r = 0, x = 0;
-    try {
-      // Sine and cosine carry the signs of R and X: no quadrant to correct.
-      const Extended radians = Divide(a, DegreesPerRadian);
-      r = StoreSingle(Ext(z) * Cosine(radians));
-      x = StoreSingle(Ext(z) * Sine(radians));
-    } catch (const Fault& fault) {
-      FaultNotice(fault);  // a result too large, or an angle too large: start over
-      continue;
-    }
-
-    DrawWorkingBox("[Polar To Cartesian]");
-    WriteText("GIVEN:  Z = ", false);
-    WriteNumber(z, Precision::Double, false);
-    WriteText(Cp437("     Θ = "), false);
-    WriteNumber(a, Precision::Double, true);
-    WriteLineAt(12, 9, "KNOWN:  R = Z ∙ COS(Θ)");
-    WriteLineAt(13, 9, "        X = Z ∙ SIN(Θ)");
-
-    DrawResultsBox();
-    MoveCursor(17, 22);
-    WriteText("Resistance is:  ", false);
-    WriteNumber(r, Precision::Single, false);
-    WriteText(" ohms", true);
-    MoveCursor(18, 22);
-    WriteText("Reactance is:   ", false);
-    WriteNumber(x, Precision::Single, false);
-    WriteText(" ohms", true);
-    ScrollBanner(25, 40, 15, 8, "Press any key......");
-    return;
-  }
+  RunConversion(kPolarToCartesian);
 }
 
 }  // namespace kelvara

@@ -1,69 +1,66 @@
 #include "topics/reactance/reactance_layout.h"
 
 #include "console/console.h"
-#include "numbers/faults.h"
+#include "widgets/ask.h"
 
 namespace kelvara {
 
-bool TooFewValues(float first, float second, float third) {
-  return (first == 0 && second == 0) || (first == 0 && third == 0) || (second == 0 && third == 0);
+void SolveForEmpty(std::span<float, 3> values, const Formula (&formulas)[3]) {
+  for (size_t i = 0; i < 3; ++i) {
+    if (values[i] != 0) continue;
+    values[i] = StoreSingle(formulas[i](values[i == 0 ? 1 : 0], values[i == 2 ? 1 : 2]));
+    return;
+  }
 }
 
 namespace {
 
-// One pass: the box drawn empty, then the three questions. Throws the fault of a
-// value that cannot be read or stored; the later questions are then not asked.
-void AskThreeValuesOnce(const ThreeValueEntry& e, float& first, float& second, float& third) {
-  DrawBox(e.box[0], e.box[1], e.box[2], e.box[3], e.box[4], e.box[5], "");
-  float* const values[] = {&first, &second, &third};
-  SetColours(e.question[1], e.question[2]);
-  for (int i = 0; i < 3; ++i) {
-    MoveCursor(13 + i, e.question[0]);
-    *values[i] = StoreSingle(AskNumber(e.prompts[i]));
-  }
-}
-
-}  // namespace
-
-void AskThreeValues(const ThreeValueEntry& entry, float& first, float& second, float& third) {
-  for (;;) {
-    try {
-      AskThreeValuesOnce(entry, first, second, third);
-      if (!TooFewValues(first, second, third)) return;
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-    }
-  }
-}
-
 void DrawReactancePage(const ReactancePage& page) {
   ArmCtrlCTrap(CtrlCHandler);
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(1, 1, 14, 80, 8, 11, page.title);
+  DrawBox({.top = 1, .left = 1, .bottom = 14, .right = 80}, DarkGrey, LightCyan, page.title);
   PrintTexts(page.explanation);
 }
 
-void AskReactanceValues(const ReactancePage& page, float& component, float& frequency,
-                        float& reactance) {
-  const ThreeValueEntry entry = {
-      {11, 5, 17, 60, 12, 9},
-      {7, 11, 9},
-      {page.componentPrompt, "Enter frequency in hertz    > ", "Enter reactance in ohms     > "}};
-  AskThreeValues(entry, component, frequency, reactance);
+void AskReactanceValues(const ReactancePage& page, std::span<float, 3> values) {
+  const char* const prompts[] = {page.componentPrompt, "Enter frequency in hertz    > ",
+                                 "Enter reactance in ohms     > "};
+  AskGivenValues({.box = {.top = 11, .left = 5, .bottom = 17, .right = 60},
+                  .boxFg = LightRed,
+                  .boxBg = LightBlue,
+                  .firstRow = 13,
+                  .column = 7,
+                  .fg = LightCyan,
+                  .bg = LightBlue,
+                  .prompts = prompts},
+                 values);
 }
 
-void ShowReactanceResults(const ReactancePage& page, float component, float reactance,
-                          float frequency) {
-  DrawBox(16, 40, 22, 77, 15, 13, "");
-  for (int i = 0; i < 3; ++i) PrintAt(19 + i, 42, 14, 13, page.labels[i]);
-  const float values[] = {component, reactance, frequency};
-  SetColours(15, 13);
+// The values of `solved` in the order of the labels: component, reactance,
+// frequency.
+void ShowReactanceResults(const ReactancePage& page, std::span<const float, 3> solved) {
+  DrawBox({.top = 16, .left = 40, .bottom = 22, .right = 77}, BrightWhite, LightMagenta);
+  for (int i = 0; i < 3; ++i) PrintAt(19 + i, 42, Yellow, LightMagenta, page.labels[i]);
+  const float values[] = {solved[0], solved[2], solved[1]};
+  SetColours(BrightWhite, LightMagenta);
   for (int i = 0; i < 3; ++i) {
     MoveCursor(19 + i, page.valueColumn);
     WriteNumber(values[i], Precision::Single, true);
   }
-  ScrollBanner(17, 59, 15, 13, "Calculated Results.....");
+  ScrollBanner(17, 59, BrightWhite, LightMagenta, "Calculated Results.....");
+}
+
+}  // namespace
+
+void RunReactancePage(const ReactancePage& page) {
+  RestartOnFault([&] {
+    DrawReactancePage(page);
+    float values[3] = {};
+    AskReactanceValues(page, values);
+    SolveForEmpty(values, page.formulas);
+    ShowReactanceResults(page, values);
+  });
 }
 
 }  // namespace kelvara

@@ -2,6 +2,7 @@
 #include "numbers/faults.h"
 #include "topics/reactance/reactance_layout.h"
 #include "topics/topics.h"
+#include "widgets/ask.h"
 
 namespace kelvara {
 
@@ -10,43 +11,61 @@ inline constexpr float InvFourPiSquared = 0.02533f;
 
 namespace {
 
+// The program's own texts, word for word.
+// clang-format off
 const PlacedText kExplanation[] = {
-    {3, 3, 15, 9, "RESONANCE:"},
-    {3, 15, 11, 9, "Circuits in which XL = XC are called resonant circuits.  They"},
-    {4, 3, 11, 9, "can be either series or parallel circuits.  They can be either RCL or LC"},
-    {5, 3, 11, 9, "circuits.  Most often, resonant circuits are LC circuits; the only "},
-    {6, 3, 11, 9, "resistance in these circuits is that of the inductor and capacitor."},
-    {8, 3, 14, 9, "Resonant Frequency:"},
-    {8, 24, 11, 9, "For a given value of L and C, there is only one"},
-    {9, 3, 11, 9, "frequency at which XL equals XC.  This frequency, known as the resonant"},
+    {3, 3, BrightWhite, LightBlue, "RESONANCE:"},
+    {3, 15, LightCyan, LightBlue, "Circuits in which XL = XC are called resonant circuits.  They"},
+    {4, 3, LightCyan, LightBlue, "can be either series or parallel circuits.  They can be either RCL or LC"},
+    {5, 3, LightCyan, LightBlue, "circuits.  Most often, resonant circuits are LC circuits; the only "},
+    {6, 3, LightCyan, LightBlue, "resistance in these circuits is that of the inductor and capacitor."},
+    {8, 3, Yellow, LightBlue, "Resonant Frequency:"},
+    {8, 24, LightCyan, LightBlue, "For a given value of L and C, there is only one"},
+    {9, 3, LightCyan, LightBlue, "frequency at which XL equals XC.  This frequency, known as the resonant"},
 };
+// clang-format on
 
+// The program's own texts, word for word.
 const PlacedText kFormula[] = {
-    {13, 7, 14, 13, "               1"},
-    {14, 7, 14, 13, "Frequency = ───────"},
-    {15, 7, 14, 13, "             2π√LC"},
+    {13, 7, Yellow, LightMagenta, "               1"},
+    {14, 7, Yellow, LightMagenta, "Frequency = ───────"},
+    {15, 7, Yellow, LightMagenta, "             2π√LC"},
 };
 
-const ThreeValueEntry kEntry = {{12, 30, 19, 78, 7, 12},
-                                {32, 13, 12},
-                                {"Enter value of L in henries > ", "Enter value of C in farads  > ",
-                                 "Enter frequency in hertz    > "}};
+// The program's own texts, word for word.
+const char* const kPrompts[] = {
+    "Enter value of L in henries > ",
+    "Enter value of C in farads  > ",
+    "Enter frequency in hertz    > ",
+};
+
+const GivenValuesEntry kEntry = {
+    .box = {.top = 12, .left = 30, .bottom = 19, .right = 78},
+    .boxFg = LightGrey,
+    .boxBg = LightRed,
+    .firstRow = 13,
+    .column = 32,
+    .fg = LightMagenta,
+    .bg = LightRed,
+    .prompts = kPrompts,
+};
 
 void DrawResonancePage() {
   ArmCtrlCTrap(CtrlCHandler);
-  SetColours(8, 8);
+  SetColours(DarkGrey, DarkGrey);
   ClearScreen();
-  DrawBox(1, 1, 14, 80, 7, 9, "[Resonant Frequency]");
+  DrawBox({.top = 1, .left = 1, .bottom = 14, .right = 80}, LightGrey, LightBlue,
+          "[Resonant Frequency]");
   PrintTexts(kExplanation);
   MoveCursor(10, 3);
-  SetColours(11, 9);
+  SetColours(LightCyan, LightBlue);
   WriteText("frequency, can be calculated with the following formula", true);
-  DrawBox(12, 5, 19, 28, 15, 13, "");
+  DrawBox({.top = 12, .left = 5, .bottom = 19, .right = 28}, BrightWhite, LightMagenta);
   PrintTexts(kFormula);
 }
 
 void ShowResonanceResults(float f, float l, float c) {
-  DrawBox(17, 10, 23, 60, 15, 11, "");
+  DrawBox({.top = 17, .left = 10, .bottom = 23, .right = 60}, BrightWhite, LightCyan);
   const struct {
     int row;
     const char* label;
@@ -57,38 +76,32 @@ void ShowResonanceResults(float f, float l, float c) {
       {21, "Capacitance         >                farads", c},
   };
   for (const auto& line : lines) {
-    PrintAt(line.row, 12, 14, 11, line.label);
+    PrintAt(line.row, 12, Yellow, LightCyan, line.label);
     MoveCursor(line.row, 34);
-    SetColours(15, 11);
+    SetColours(BrightWhite, LightCyan);
     WriteNumber(line.value, Precision::Single, true);
   }
-  ScrollBanner(25, 40, 15, 8, "Press any key.....");
+  PressAnyKeyBanner();
 }
 
 }  // namespace
 
-// F = 1 / (2 pi sqrt(L C)), solved for the one value left empty.
+// F = 1 / (2 pi sqrt(L C)), solved for the one value left empty. L and C of
+// opposite signs, or a result beyond single precision, begin the topic again.
 void ResonantFrequency() {
-  for (;;) {
-    try {
-      DrawResonancePage();
-      float l = 0, c = 0, f = 0;
-      AskThreeValues(kEntry, l, c, f);
-      if (f == 0) {
-        f = StoreSingle(Divide(InvTwoPi, SquareRoot(Ext(l) * c)));
-      } else if (l == 0) {
-        l = StoreSingle(Divide(InvFourPiSquared, Ext(c) * f * f));
-      } else if (c == 0) {
-        c = StoreSingle(Divide(InvFourPiSquared, Ext(l) * f * f));
-      }
-      ShowResonanceResults(f, l, c);
-      return;
-    } catch (const Fault& fault) {
-      // L and C of opposite signs, or a result beyond single precision: the
-      // topic begins again.
-      FaultNotice(fault);
-    }
-  }
+  RestartOnFault([] {
+    DrawResonancePage();
+    float values[3] = {};
+    AskGivenValues(kEntry, values);
+    static const Formula kFormulas[3] = {
+        [](float c, float f) { return Divide(InvFourPiSquared, Ext(c) * f * f); },
+        [](float l, float f) { return Divide(InvFourPiSquared, Ext(l) * f * f); },
+        [](float l, float c) { return Divide(InvTwoPi, SquareRoot(Ext(l) * c)); },
+    };
+    SolveForEmpty(values, kFormulas);
+    const auto [l, c, f] = values;
+    ShowResonanceResults(f, l, c);
+  });
 }
 
 }  // namespace kelvara

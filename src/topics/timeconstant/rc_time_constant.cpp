@@ -3,19 +3,23 @@
 #include "console/console.h"
 #include "numbers/faults.h"
 #include "topics/topics.h"
+#include "widgets/ask.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 
 namespace {
 
+// The program's own texts, word for word.
+// clang-format off
 const PlacedText kInstructions[] = {
-    {4, 4, 14, 9, "This routine will determine the capacitor voltage in a simple R-C circuit"},
-    {5, 4, 14, 9, "after a specified length of time.  Input is in base units."},
-    {7, 4, 15, 9, "The capacitor is [ ]harging or [ ]ischarging?"},
-    {7, 22, 12, 9, "C"},
-    {7, 36, 12, 9, "D"},
+    {4, 4, Yellow, LightBlue, "This routine will determine the capacitor voltage in a simple R-C circuit"},
+    {5, 4, Yellow, LightBlue, "after a specified length of time.  Input is in base units."},
+    {7, 4, BrightWhite, LightBlue, "The capacitor is [ ]harging or [ ]ischarging?"},
+    {7, 22, LightRed, LightBlue, "C"},
+    {7, 36, LightRed, LightBlue, "D"},
 };
+// clang-format on
 
 // The texts of one mode: the entry box title, the two mode questions and the
 // result label.
@@ -27,6 +31,7 @@ struct RcMode {
   const char* resultLabel;
 };
 
+// The program's own texts, word for word.
 const RcMode kCharging = {true, "[CHARGING]", "Total source voltage               > ",
                           "Duration of charging in seconds    > ",
                           "The voltage across the capacitor is"};
@@ -45,23 +50,17 @@ const RcMode& AskMode() {
   }
 }
 
-// Asks one value on its row of the entry box until it is not 0. A refused entry
-// is blanked over the prompt's closing "> " and the start of the typed text. A
-// value the console cannot read or store is refused the same way after the
-// fault notice, whose warning stands for the beep.
+// One value on its row of the entry box, asked until it is not 0. A refused
+// entry is blanked over the prompt's closing "> " and the start of the typed
+// text.
 float AskNonZero(int row, const char* prompt) {
-  for (;;) {
-    MoveCursor(row, 12);
-    SetColours(11, 12);
-    try {
-      const float value = StoreSingle(AskNumber(prompt));
-      if (value != 0) return value;
-      ErrorBeep();
-    } catch (const Fault& fault) {
-      FaultNotice(fault);
-    }
-    PrintAt(row, 47, 11, 12, "          ");
-  }
+  return StoreSingle(AskField({.row = row,
+                               .column = 12,
+                               .fg = LightCyan,
+                               .bg = LightRed,
+                               .prompt = prompt,
+                               .single = true,
+                               .entry = {47, 10, LightCyan, LightRed}}));
 }
 
 // The capacitor voltage after t seconds: x = -t / (C R), then E (1 - e^x)
@@ -74,35 +73,31 @@ float CapacitorVoltage(const RcMode& mode, float c, float r, float e, float t) {
 
 }  // namespace
 
+// An exponent too large for the exponential, or a voltage beyond single
+// precision, begins the topic again.
 void RcTimeConstant() {
-  for (;;) {
-    try {
-      ArmCtrlCTrap(CtrlCHandler);
-      SetColours(8, 8);
-      ClearScreen();
-      DrawBox(2, 2, 10, 78, 15, 9, "[R-C Time Constant]");
-      PrintTexts(kInstructions);
-      const RcMode& mode = AskMode();
-      DrawBox(9, 10, 19, 60, 14, 12, mode.title);
-      const float c = AskNonZero(11, "Capacitance           (in farads)  > ");
-      const float r = AskNonZero(12, "Resistance            (in ohms)    > ");
-      const float e = AskNonZero(13, mode.voltagePrompt);
-      const float t = AskNonZero(14, mode.durationPrompt);
-      const float v = CapacitorVoltage(mode, c, r, e, t);
-      DrawBox(16, 16, 20, 76, 15, 11, "");
-      MoveCursor(18, 18);
-      SetColours(15, 11);
-      WriteText(mode.resultLabel, false);
-      WriteNumber(v, Precision::Single, false);
-      WriteText("volts.", true);
-      ScrollBanner(25, 40, 15, 8, "Press any key.....");
-      return;
-    } catch (const Fault& fault) {
-      // An exponent too large for the exponential, or a voltage beyond single
-      // precision: the topic begins again.
-      FaultNotice(fault);
-    }
-  }
+  RestartOnFault([] {
+    ArmCtrlCTrap(CtrlCHandler);
+    SetColours(DarkGrey, DarkGrey);
+    ClearScreen();
+    DrawBox({.top = 2, .left = 2, .bottom = 10, .right = 78}, BrightWhite, LightBlue,
+            "[R-C Time Constant]");
+    PrintTexts(kInstructions);
+    const RcMode& mode = AskMode();
+    DrawBox({.top = 9, .left = 10, .bottom = 19, .right = 60}, Yellow, LightRed, mode.title);
+    const float c = AskNonZero(11, "Capacitance           (in farads)  > ");
+    const float r = AskNonZero(12, "Resistance            (in ohms)    > ");
+    const float e = AskNonZero(13, mode.voltagePrompt);
+    const float t = AskNonZero(14, mode.durationPrompt);
+    const float v = CapacitorVoltage(mode, c, r, e, t);
+    DrawBox({.top = 16, .left = 16, .bottom = 20, .right = 76}, BrightWhite, LightCyan);
+    MoveCursor(18, 18);
+    SetColours(BrightWhite, LightCyan);
+    WriteText(mode.resultLabel, false);
+    WriteNumber(v, Precision::Single, false);
+    WriteText("volts.", true);
+    PressAnyKeyBanner();
+  });
 }
 
 }  // namespace kelvara
