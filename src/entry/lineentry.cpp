@@ -60,75 +60,99 @@ EditOutcome Type(LineEdit& line, char c) {
   return EditOutcome::Edited;
 }
 
+// What an editing key does.
+enum class Edit {
+  ToggleInsert,
+  DeleteHere,
+  DeleteLeft,
+  Left,
+  Right,
+  WordLeft,
+  WordRight,
+  Home,
+  End,
+  EraseToEnd,
+  EraseAll,
+  Tab,
+  Finish,
+  Break,
+};
+
+// The editing keys: the keys without a character by their scan code, and the
+// control characters, several of which stand in for a keypad key.
+struct EditKey {
+  bool byScan;  // matched by scan code (a key without a character)
+  uint8_t value;
+  Edit edit;
+};
+// clang-format off
+constexpr EditKey kEditKeys[] = {
+    {true,  kScanInsert,    Edit::ToggleInsert}, {false, kCtrlR,     Edit::ToggleInsert},
+    {true,  kScanDelete,    Edit::DeleteHere},   {false, kBackspace, Edit::DeleteLeft},
+    {true,  kScanLeft,      Edit::Left},         {true,  kScanRight, Edit::Right},
+    {true,  kScanCtrlLeft,  Edit::WordLeft},     {false, kCtrlB,     Edit::WordLeft},
+    {true,  kScanCtrlRight, Edit::WordRight},    {false, kCtrlF,     Edit::WordRight},
+    {true,  kScanHome,      Edit::Home},         {false, kCtrlK,     Edit::Home},
+    {true,  kScanEnd,       Edit::End},          {false, kCtrlN,     Edit::End},
+    {true,  kScanCtrlEnd,   Edit::EraseToEnd},   {false, kCtrlE,     Edit::EraseToEnd},
+    {false, kEsc,           Edit::EraseAll},     {false, kCtrlU,     Edit::EraseAll},
+    {false, kTab,           Edit::Tab},          {false, kEnter,     Edit::Finish},
+    {false, kCtrlC,         Edit::Break},
+};
+// clang-format on
+
+std::optional<Edit> EditFor(const PcKey& key) {
+  const bool byScan = key.code == 0;
+  for (const EditKey& k : kEditKeys) {
+    if (k.byScan == byScan && k.value == (byScan ? key.scan : key.code)) return k.edit;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 EditOutcome ApplyKey(LineEdit& line, const PcKey& key, int column) {
-  if (key.code == 0) {
-    switch (key.scan) {
-      case kScanInsert:
-        line.insert = !line.insert;
-        return EditOutcome::Edited;
-      case kScanDelete:
-        if (line.pos < line.text.size()) line.text.erase(line.pos, 1);
-        return EditOutcome::Edited;
-      case kScanLeft:
-        if (line.pos > 0) --line.pos;
-        return Moved(line);
-      case kScanRight:
-        if (line.pos < line.text.size()) ++line.pos;
-        return Moved(line);
-      case kScanCtrlLeft:
-        line.pos = PreviousWord(line.text, line.pos);
-        return Moved(line);
-      case kScanCtrlRight:
-        line.pos = NextWord(line.text, line.pos);
-        return Moved(line);
-      case kScanHome:
-        line.pos = 0;
-        return Moved(line);
-      case kScanEnd:
-        line.pos = line.text.size();
-        return Moved(line);
-      case kScanCtrlEnd:
-        line.text.erase(line.pos);
-        return Moved(line);
-      default:
-        return EditOutcome::Beep;
-    }
+  const std::optional<Edit> edit = EditFor(key);
+  if (!edit) {
+    if (key.code < 32 || key.code == 127) return EditOutcome::Beep;
+    return Type(line, static_cast<char>(key.code));
   }
-  switch (key.code) {
-    case kEnter:
-      line.insert = false;
-      return EditOutcome::Finished;
-    case kCtrlC:
-      return EditOutcome::Break;
-    case kCtrlR:
+  switch (*edit) {
+    case Edit::ToggleInsert:
       line.insert = !line.insert;
       return EditOutcome::Edited;
-    case kBackspace:
+    case Edit::DeleteHere:
+      if (line.pos < line.text.size()) line.text.erase(line.pos, 1);
+      return EditOutcome::Edited;
+    case Edit::DeleteLeft:
       if (line.pos > 0) line.text.erase(--line.pos, 1);
       return EditOutcome::Edited;
-    case kCtrlB:
+    case Edit::Left:
+      if (line.pos > 0) --line.pos;
+      return Moved(line);
+    case Edit::Right:
+      if (line.pos < line.text.size()) ++line.pos;
+      return Moved(line);
+    case Edit::WordLeft:
       line.pos = PreviousWord(line.text, line.pos);
       return Moved(line);
-    case kCtrlF:
+    case Edit::WordRight:
       line.pos = NextWord(line.text, line.pos);
       return Moved(line);
-    case kCtrlK:
+    case Edit::Home:
       line.pos = 0;
       return Moved(line);
-    case kCtrlN:
+    case Edit::End:
       line.pos = line.text.size();
       return Moved(line);
-    case kCtrlE:
+    case Edit::EraseToEnd:
       line.text.erase(line.pos);
       return Moved(line);
-    case kEsc:
-    case kCtrlU:
+    case Edit::EraseAll:
       line.text.clear();
       line.pos = 0;
       return Moved(line);
-    case kTab: {
+    case Edit::Tab: {
       // Blanks up to the next tab stop (columns 9, 17, 25, ...).
       const auto blanks = static_cast<size_t>(8 - (column - 1) % 8);
       if (line.text.size() + blanks > kMaxLine) return EditOutcome::Beep;
@@ -136,10 +160,13 @@ EditOutcome ApplyKey(LineEdit& line, const PcKey& key, int column) {
       line.pos += blanks;
       return EditOutcome::Edited;
     }
-    default:
-      if (key.code < 32 || key.code == 127) return EditOutcome::Beep;
-      return Type(line, static_cast<char>(key.code));
+    case Edit::Finish:
+      line.insert = false;
+      return EditOutcome::Finished;
+    case Edit::Break:
+      return EditOutcome::Break;
   }
+  return EditOutcome::Beep;
 }
 
 std::optional<std::string> ReadItem(std::string_view line) {
