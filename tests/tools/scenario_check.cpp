@@ -87,10 +87,9 @@ bool ReadReports(const std::vector<std::string>& script, const std::vector<std::
   for (size_t i = 0; i < script.size(); ++i) {
     const std::string& cmd = script[i];
     if (cmd.rfind("#>", 0) == 0) {
-      expectations.push_back({static_cast<int>(i + 1), cmd.substr(2),
-                              static_cast<int>(r.dumps.size()) - 1,
-                              static_cast<int>(r.cursors.size()) - 1,
-                              static_cast<int>(r.sounds.size()) - 1});
+      expectations.push_back(
+          {static_cast<int>(i + 1), cmd.substr(2), static_cast<int>(r.dumps.size()) - 1,
+           static_cast<int>(r.cursors.size()) - 1, static_cast<int>(r.sounds.size()) - 1});
       continue;
     }
     if (cmd == "dump" || cmd == "dump attrs") {

@@ -374,7 +374,7 @@ TEST_P(BannerColumn, CentredWithHalvesToEven) {
   Outcome run = RunWith("text A\n", [&] { ScrollBanner(25, c.centre, 15, 8, c.text); });
   const std::string padded = " " + c.text + " ";
   const std::string rotated = padded.substr(1) + padded[0];
-  EXPECT_EQ(RowText(run.screen, 25, c.column, padded.size()), rotated);
+  EXPECT_EQ(RowText(run.screen, 25, c.column, static_cast<int>(padded.size())), rotated);
   EXPECT_EQ(run.screen.At(25, c.column - 1).ch, ' ');
   EXPECT_EQ(run.screen.At(25, c.column).fg, 15);
 }
@@ -403,7 +403,8 @@ TEST(Banner, EachFrameIsThePreviousRotatedByOne) {
         frames == 1 ? "" : "wait " + std::to_string(0.1 * (frames - 1) - 0.05) + "\n";
     Outcome run =
         RunWith(wait + "text A\n", [] { ScrollBanner(25, 40, 15, 8, "Press any key....."); });
-    EXPECT_EQ(RowText(run.screen, 25, 30, 20), padded.substr(frames) + padded.substr(0, frames))
+    EXPECT_EQ(RowText(run.screen, 25, 30, 20), padded.substr(static_cast<size_t>(frames)) +
+                                                   padded.substr(0, static_cast<size_t>(frames)))
         << frames;
   }
 }

@@ -86,8 +86,9 @@ TEST(Cp437, AsciiStandInsArePrintable) {
     }
   }
   // The frames stay frames and the block letters stay solid.
-  EXPECT_EQ(std::string(1, AsciiStandIn(Cp437("═")[0])) + AsciiStandIn(Cp437("║")[0]) +
-                AsciiStandIn(Cp437("╔")[0]) + AsciiStandIn(Cp437("▄")[0]),
+  const auto code = [](const char* glyph) { return static_cast<uint8_t>(Cp437(glyph)[0]); };
+  EXPECT_EQ(std::string(1, AsciiStandIn(code("═"))) + AsciiStandIn(code("║")) +
+                AsciiStandIn(code("╔")) + AsciiStandIn(code("▄")),
             "=|+#");
 }
 

@@ -112,9 +112,10 @@ std::string ReferenceText(double v, int precision, char letter) {
   const int n = static_cast<int>(d.digits.size());
   const int e = d.point - n;  // |v| = digits * 10^e
   if (std::abs(e) <= precision && e + n <= precision) {
-    if (e + n <= 0) return sign + "." + std::string(-(e + n), '0') + d.digits;
-    if (e >= 0) return sign + d.digits + std::string(e, '0');
-    return sign + d.digits.substr(0, e + n) + "." + d.digits.substr(e + n);
+    const auto count = [](int k) { return static_cast<size_t>(k); };
+    if (e + n <= 0) return sign + "." + std::string(count(-(e + n)), '0') + d.digits;
+    if (e >= 0) return sign + d.digits + std::string(count(e), '0');
+    return sign + d.digits.substr(0, count(e + n)) + "." + d.digits.substr(count(e + n));
   }
   std::string text = sign + d.digits.substr(0, 1);
   if (n > 1) text += "." + d.digits.substr(1);
@@ -550,7 +551,7 @@ TEST(ParseNumber, RandomTextsMatchStrtod) {
     if (sign == 1) text += '-';
     if (sign == 2) text += '+';
     const int zeros = roll(3) == 0 ? roll(25) : 0;
-    text += std::string(zeros, '0');
+    text += std::string(static_cast<size_t>(zeros), '0');
     const int whole = roll(22);
     for (int i = 0; i < whole; ++i) text += static_cast<char>('0' + roll(10));
     if (roll(2) == 0) {
