@@ -1,6 +1,7 @@
 // kelvara: the program on the real terminal.
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -18,16 +19,28 @@ constexpr const char* kUsage =
     "Pick a topic with one digit key; type values in base units and press Enter.\n"
     "The terminal must be at least 80 columns by 25 rows. See kelvara(1).\n";
 
+// Prints text asked for on the command line. A write that fails (a full disk, a
+// closed pipe) is reported and ends the program with status 1, so a caller never
+// takes a lost text for one that was printed.
+int PrintText(const char* text) {
+  errno = 0;
+  if (std::fputs(text, stdout) == EOF || std::fflush(stdout) == EOF || std::ferror(stdout)) {
+    const int error = errno;
+    std::fprintf(stderr, "kelvara: cannot write to standard output: %s\n",
+                 error != 0 ? std::strerror(error) : "write error");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
+    return PrintText(kUsage);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("KVR (Kelvara) v1.01");
-    return 0;
+    return PrintText("KVR (Kelvara) v1.01\n");
   }
   if (argc > 1) {
     std::fprintf(stderr, "kelvara: unknown argument '%s'\n%s", argv[1], kUsage);

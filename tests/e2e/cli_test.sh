@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line: --help and --version print and exit without touching the
-# screen; any other argument is a usage error with status 2.
+# screen (a failed write of that text is an error); any other argument is a
+# usage error with status 2.
 set -u
 KELVARA=$1
 PASSED=0
@@ -21,6 +22,17 @@ out=$("$KELVARA" --help </dev/null 2>&1) || fail "--help: status $?"
 grep -q '^Usage: kelvara \[--help | --version\]$' <<<"$out" || fail "--help printed '$out'"
 grep -q $'\e' <<<"$out" && fail "--help wrote an escape sequence"
 ok "--help"
+# A failed write of the text (a full disk, a closed pipe) is an error, not a
+# silent success.
+if [ -w /dev/full ]; then
+  for args in "--help" "--version"; do
+    err=$("$KELVARA" "$args" </dev/null 2>&1 >/dev/full)
+    status=$?
+    [ "$status" != 0 ] || fail "'$args' >/dev/full: status 0"
+    grep -q "^kelvara: " <<<"$err" || fail "'$args' >/dev/full: no message on stderr ('$err')"
+    ok "'$args' >/dev/full: write error reported"
+  done
+fi
 for args in "-x" "--helpme" "--help extra" "topic"; do
   # shellcheck disable=SC2086
   "$KELVARA" $args </dev/null >"$usage" 2>&1
