@@ -4,12 +4,16 @@
 // each page ended by a key.
 #include "interpreter/dos_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "console/console.h"
 #include "numbers/faults.h"
@@ -64,31 +68,74 @@ class More {
   int rows_ = 0;
 };
 
+// A file opened for TYPE; closed when it goes.
+class TextFile {
+ public:
+  explicit TextFile(int fd) : fd_(fd) {}
+  TextFile(TextFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  TextFile& operator=(TextFile&&) = delete;
+  ~TextFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  explicit operator bool() const { return fd_ >= 0; }
+
+  // The next bytes into `buffer`; 0 at the end of the file or on a read error.
+  size_t Read(char* buffer, size_t size) {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) return 0;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// Opens `path` when it is a regular file. Anything else (a directory, a FIFO, a
+// device) is not a text file TYPE can list and is left closed: it is opened
+// without waiting (a FIFO with no writer would otherwise block the open, one
+// with a writer every read) and its type checked on the open descriptor, so
+// what is checked is what is read.
+TextFile OpenRegular(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return TextFile(-1);
+  TextFile file(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return TextFile(-1);
+  // A regular file never waits; reads go on as usual.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return file;
+}
+
 // Opens a file for TYPE. As with the APPEND command of DOS, a name without a
 // directory that is not in the current directory is also looked for in the data
 // directory of the installed program (PREFIX/share/kelvara beside PREFIX/bin).
-std::ifstream OpenFile(const std::string& name) {
+TextFile OpenFile(const std::string& name) {
   namespace fs = std::filesystem;
-  std::ifstream in(name, std::ios::binary);
+  TextFile in = OpenRegular(name);
   if (in || name.find_first_of("/\\") != std::string::npos) return in;
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return in;
-  return std::ifstream(exe.parent_path().parent_path() / "share" / "kelvara" / name,
-                       std::ios::binary);
+  return OpenRegular(exe.parent_path().parent_path() / "share" / "kelvara" / name);
 }
 
 void Type(const std::string& name, bool paging) {
-  std::ifstream in = OpenFile(name);
+  TextFile in = OpenFile(name);
   if (!in) {
     WritePlain("File not found - " + Upper(name) + "\r\n");
     return;
   }
   More more(paging);
-  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-    const auto c = static_cast<uint8_t>(*it);
-    if (c == kEndOfText) break;
-    if (!more.Put(c)) return;
+  char buffer[4096];
+  while (const size_t n = in.Read(buffer, sizeof buffer)) {
+    for (size_t i = 0; i < n; ++i) {
+      const auto c = static_cast<uint8_t>(buffer[i]);
+      if (c == kEndOfText) return;
+      if (!more.Put(c)) return;
+    }
   }
 }
 

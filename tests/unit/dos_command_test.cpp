@@ -1,0 +1,94 @@
+// The TYPE command of the interpreter against files that are not plain text
+// files: a FIFO (with or without a writer) and a directory are answered as a
+// missing file, at once; a regular file is listed.
+#include "interpreter/dos_command.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "console/console.h"
+#include "devices/script/script_device.h"
+
+namespace kelvara {
+namespace {
+
+// Runs `command` on a fresh console; returns the screen's first row. A command
+// that hangs is ended by SIGALRM, which fails the test instead of blocking it.
+std::string FirstRowAfter(const std::string& command) {
+  std::istringstream in("");
+  std::ostringstream out;
+  ScriptDevice device(in, out);
+  ConsoleSession session(device);
+  ::alarm(10);
+  RunShellCommand(command);
+  ::alarm(0);
+  std::string row;
+  for (int c = 1; c <= kCols; ++c) row += static_cast<char>(ConsoleScreen().At(1, c).ch);
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+class TypeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kvrtypeXXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    ::unlink((dir_ + "/F").c_str());
+    ::unlink((dir_ + "/P").c_str());
+    ::rmdir((dir_ + "/D").c_str());
+    ::rmdir(dir_.c_str());
+  }
+  std::string Upper(const std::string& s) {
+    std::string u = s;
+    for (char& ch : u)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return u;
+  }
+  std::string dir_;
+};
+
+TEST_F(TypeTest, ListsARegularFile) {
+  std::ofstream(dir_ + "/F") << "hello there\r\n";
+  EXPECT_EQ(FirstRowAfter("TYPE " + dir_ + "/F | MORE"), "hello there");
+}
+
+TEST_F(TypeTest, MissingFileIsNotFound) {
+  EXPECT_EQ(FirstRowAfter("TYPE " + dir_ + "/F"), "File not found - " + Upper(dir_) + "/F");
+}
+
+TEST_F(TypeTest, DirectoryIsNotFound) {
+  ASSERT_EQ(::mkdir((dir_ + "/D").c_str(), 0755), 0);
+  EXPECT_EQ(FirstRowAfter("TYPE " + dir_ + "/D | MORE"), "File not found - " + Upper(dir_) + "/D");
+}
+
+TEST_F(TypeTest, FifoWithoutWriterIsNotFoundAtOnce) {
+  ASSERT_EQ(::mkfifo((dir_ + "/P").c_str(), 0600), 0);
+  EXPECT_EQ(FirstRowAfter("TYPE " + dir_ + "/P | MORE"), "File not found - " + Upper(dir_) + "/P");
+}
+
+TEST_F(TypeTest, FifoWithWriterIsNotFoundAtOnce) {
+  const std::string fifo = dir_ + "/P";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A writer that holds the FIFO open with text waiting in it.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "text\r\n", 6), 6);
+  EXPECT_EQ(FirstRowAfter("TYPE " + fifo), "File not found - " + Upper(fifo));
+  ::close(writer);
+  ::close(reader);
+}
+
+}  // namespace
+}  // namespace kelvara
