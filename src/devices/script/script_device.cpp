@@ -18,6 +18,16 @@ namespace {
   throw std::runtime_error("script line " + std::to_string(lineNo) + ": " + why);
 }
 
+// The key a script names, if any. A name like F99999999999 is no key (its
+// number overflows when read), not a crash.
+std::optional<PcKey> NamedKey(const std::string& name) {
+  try {
+    return KeyByName(name);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
+}
+
 std::string TicksText(float ticks) {
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, ticks);
@@ -45,7 +55,7 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
       std::string name;
       bool any = false;
       while (names >> name) {
-        auto key = KeyByName(name);
+        auto key = NamedKey(name);
         if (!key) Bad(lineNo, "unknown key name \"" + name + "\"");
         commands_.push_back({Command::Kind::Key, *key});
         any = true;

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Hostile scripts for the headless runner: each must end promptly with status 2
+# and one clear line on stderr naming what is wrong, never a crash or a hang.
+# Usage: bad_scripts_test.sh KELVARA_REPLAY
+set -u
+replay=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+# expect NAME STATUS STDERR-REGEX: runs $work/NAME.script (10 s at most); an
+# empty regex wants nothing on stderr.
+expect() {
+  local name=$1 status=$2 pattern=$3
+  timeout 10 "$replay" "$work/$name.script" >"$work/$name.out" 2>"$work/$name.err"
+  local got=$?
+  if [ "$got" != "$status" ]; then
+    fail "$name: status $got, wanted $status; stderr: $(head -c 300 "$work/$name.err")"
+  elif [ -z "$pattern" ] && [ -s "$work/$name.err" ]; then
+    fail "$name: stderr '$(head -c 300 "$work/$name.err")', wanted none"
+  elif [ -n "$pattern" ] && ! grep -Eq "$pattern" "$work/$name.err"; then
+    fail "$name: stderr '$(head -c 300 "$work/$name.err")' does not match '$pattern'"
+  else
+    echo "ok: $name"
+  fi
+}
+
+# Key names: one a number too large for any F key, others near a real name.
+printf 'key Enter\n\nkey F99999999999\n' >"$work/huge_f.script"
+expect huge_f 2 '^kelvara-replay: script line 3: unknown key name "F99999999999"$'
+printf 'key F0\n' >"$work/f0.script"
+expect f0 2 '^kelvara-replay: script line 1: unknown key name "F0"$'
+printf 'key F13\n' >"$work/f13.script"
+expect f13 2 '^kelvara-replay: script line 1: unknown key name "F13"$'
+printf 'key Enter F10 F1\n' >"$work/good_keys.script"
+expect good_keys 0 ''
+
+exit "$failed"
