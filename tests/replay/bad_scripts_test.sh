@@ -39,4 +39,16 @@ expect f13 2 '^kelvara-replay: script line 1: unknown key name "F13"$'
 printf 'key Enter F10 F1\n' >"$work/good_keys.script"
 expect good_keys 0 ''
 
+# What the error message echoes of a bad line: control and non-ASCII bytes
+# escaped, and no more than the start of a long line.
+printf 'dump\nclear\033[2J\a\tnow\n' >"$work/control.script"
+expect control 2 '^kelvara-replay: script line 2: unknown command "clear\\x1B\[2J\\x07\\x09now"$'
+printf 'key Enter \033]0;x\a\n' >"$work/control_key.script"
+expect control_key 2 '^kelvara-replay: script line 1: unknown key name "\\x1B\]0;x\\x07"$'
+printf 'caf\303\251 \\\n' >"$work/non_ascii.script"
+expect non_ascii 2 '^kelvara-replay: script line 1: unknown command "caf\\xC3\\xA9 \\\\"$'
+head -c 10000000 /dev/zero | tr '\0' 'z' >"$work/long.script"
+expect long 2 '^kelvara-replay: script line 1: unknown command "z{60}"\.\.\.$'
+[ "$(wc -c <"$work/long.err")" -lt 200 ] || fail "long: a message of $(wc -c <"$work/long.err") bytes"
+
 exit "$failed"

@@ -18,6 +18,30 @@ namespace {
   throw std::runtime_error("script line " + std::to_string(lineNo) + ": " + why);
 }
 
+// A piece of a bad line as an error message quotes it: printable ASCII as it
+// is, a backslash doubled, every other byte as \xNN (so no control byte
+// reaches the terminal the message is read on), and a long piece cut short.
+std::string Quoted(std::string_view text) {
+  constexpr size_t kShown = 60;
+  static const char* hex = "0123456789ABCDEF";
+  std::string shown = "\"";
+  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    if (byte == '\\') {
+      shown += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      shown += static_cast<char>(byte);
+    } else {
+      shown += "\\x";
+      shown += hex[byte >> 4];
+      shown += hex[byte & 15];
+    }
+  }
+  shown += '"';
+  if (text.size() > kShown) shown += "...";
+  return shown;
+}
+
 // The key a script names, if any. A name like F99999999999 is no key (its
 // number overflows when read), not a crash.
 std::optional<PcKey> NamedKey(const std::string& name) {
@@ -56,7 +80,7 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
       bool any = false;
       while (names >> name) {
         auto key = NamedKey(name);
-        if (!key) Bad(lineNo, "unknown key name \"" + name + "\"");
+        if (!key) Bad(lineNo, "unknown key name " + Quoted(name));
         commands_.push_back({Command::Kind::Key, *key});
         any = true;
       }
@@ -78,7 +102,7 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
     } else if (word == "sounds" && rest.empty()) {
       commands_.push_back({Command::Kind::Sounds});
     } else {
-      Bad(lineNo, "unknown command \"" + line + "\"");
+      Bad(lineNo, "unknown command " + Quoted(line));
     }
   }
 }
