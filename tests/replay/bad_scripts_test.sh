@@ -39,6 +39,11 @@ expect f13 2 '^kelvara-replay: script line 1: unknown key name "F13"$'
 printf 'key Enter F10 F1\n' >"$work/good_keys.script"
 expect good_keys 0 ''
 
+# A script that is not a readable file.
+mkdir "$work/dir.script"
+expect dir 2 "^kelvara-replay: cannot read $work/dir.script: "
+expect missing 2 "^kelvara-replay: cannot open $work/missing.script$"
+
 # What the error message echoes of a bad line: control and non-ASCII bytes
 # escaped, and no more than the start of a long line.
 printf 'dump\nclear\033[2J\a\tnow\n' >"$work/control.script"

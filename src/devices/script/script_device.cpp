@@ -1,11 +1,13 @@
 #include "devices/script/script_device.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "console/cp437.h"
 #include "console/pc_keys.h"
@@ -104,6 +106,12 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
     } else {
       Bad(lineNo, "unknown command " + Quoted(line));
     }
+  }
+  // A read that failed (a directory, an I/O error) is not the end of a script:
+  // running the part read so far would pass for a script that ran.
+  if (script.bad()) {
+    const int error = errno;
+    throw std::system_error(error, std::generic_category(), "cannot read the script");
   }
 }
 
