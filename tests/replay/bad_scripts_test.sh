@@ -39,6 +39,19 @@ expect f13 2 '^kelvara-replay: script line 1: unknown key name "F13"$'
 printf 'key Enter F10 F1\n' >"$work/good_keys.script"
 expect good_keys 0 ''
 
+# Long waits at the scrolling "Press any key" banner, which moves on every pass
+# of its delay loop: the program clock counts one day, and a script that waits
+# longer in all is refused before it runs, not left to spin.
+banner='key Space\ntext 1\ntext 1\nkey Enter\ntext 1\nkey Enter\ntext 2\nkey Enter Enter Enter\n'
+printf "${banner}wait 1e308\ndump\n" >"$work/wait_huge.script"
+expect wait_huge 2 '^kelvara-replay: script line 9: the waits come to more than a day \(86400 seconds\), which the program clock does not count$'
+printf "${banner}wait 50000\ndump\nwait 36400.001\n" >"$work/wait_sum.script"
+expect wait_sum 2 '^kelvara-replay: script line 11: the waits come to more than a day'
+[ -s "$work/wait_sum.out" ] && fail "wait_sum: ran before its bad line was found"
+printf "${banner}wait 50000\nwait 36400\ndump\n" >"$work/wait_day.script"
+expect wait_day 0 ''
+[ "$(wc -l <"$work/wait_day.out")" = 25 ] || fail "wait_day: no dump after a day"
+
 # A script that is not a readable file.
 mkdir "$work/dir.script"
 expect dir 2 "^kelvara-replay: cannot read $work/dir.script: "

@@ -65,6 +65,7 @@ std::string TicksText(float ticks) {
 ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) {
   std::string line;
   int lineNo = 0;
+  double waited = 0;  // the script's waits so far, in seconds
   while (std::getline(script, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -93,6 +94,16 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
       auto res = std::from_chars(rest.data(), end, seconds);
       if (res.ec != std::errc() || res.ptr != end || !std::isfinite(seconds) || seconds < 0) {
         Bad(lineNo, "wait needs a number of seconds");
+      }
+      // The PC's clock counts the ticks of one day. The program polls its
+      // banners on every pass of a delay loop, so each virtual second costs
+      // real time: a longer script would only spin.
+      constexpr double kDay = 86400;
+      waited += seconds;
+      if (waited > kDay) {
+        Bad(lineNo,
+            "the waits come to more than a day (86400 seconds), which the program clock does not "
+            "count");
       }
       commands_.push_back({Command::Kind::Wait, {}, seconds});
     } else if (word == "dump" && rest.empty()) {
