@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "devices/script/script_device.h"
 #include "shell/program.h"
@@ -18,11 +20,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelvara-replay: cannot open %s\n", argv[1]);
     return 2;
   }
+  // The whole script is read before the program starts.
+  std::optional<kelvara::ScriptDevice> device;
   try {
-    kelvara::ScriptDevice device(script, std::cout);
+    device.emplace(script, std::cout);
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "kelvara-replay: cannot read %s: %s\n", argv[1],
+                 e.code().message().c_str());
+    return 2;
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "kelvara-replay: %s\n", e.what());
+    return 2;
+  }
+  try {
     kelvara::Screen finalScreen;
-    const int status = kelvara::RunProgram(device, &finalScreen);
-    device.Finish(finalScreen);
+    const int status = kelvara::RunProgram(*device, &finalScreen);
+    device->Finish(finalScreen);
     return status;
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "kelvara-replay: %s\n", e.what());

@@ -1,11 +1,13 @@
 #include "devices/script/script_device.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "console/cp437.h"
 #include "console/pc_keys.h"
@@ -16,6 +18,40 @@ namespace {
 
 [[noreturn]] void Bad(int lineNo, const std::string& why) {
   throw std::runtime_error("script line " + std::to_string(lineNo) + ": " + why);
+}
+
+// A piece of a bad line as an error message quotes it: printable ASCII as it
+// is, a backslash doubled, every other byte as \xNN (so no control byte
+// reaches the terminal the message is read on), and a long piece cut short.
+std::string Quoted(std::string_view text) {
+  constexpr size_t kShown = 60;
+  static const char* hex = "0123456789ABCDEF";
+  std::string shown = "\"";
+  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    if (byte == '\\') {
+      shown += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      shown += static_cast<char>(byte);
+    } else {
+      shown += "\\x";
+      shown += hex[byte >> 4];
+      shown += hex[byte & 15];
+    }
+  }
+  shown += '"';
+  if (text.size() > kShown) shown += "...";
+  return shown;
+}
+
+// The key a script names, if any. A name like F99999999999 is no key (its
+// number overflows when read), not a crash.
+std::optional<PcKey> NamedKey(const std::string& name) {
+  try {
+    return KeyByName(name);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
 }
 
 std::string TicksText(float ticks) {
@@ -29,6 +65,7 @@ std::string TicksText(float ticks) {
 ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) {
   std::string line;
   int lineNo = 0;
+  double waited = 0;  // the script's waits so far, in seconds
   while (std::getline(script, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -45,8 +82,8 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
       std::string name;
       bool any = false;
       while (names >> name) {
-        auto key = KeyByName(name);
-        if (!key) Bad(lineNo, "unknown key name \"" + name + "\"");
+        auto key = NamedKey(name);
+        if (!key) Bad(lineNo, "unknown key name " + Quoted(name));
         commands_.push_back({Command::Kind::Key, *key});
         any = true;
       }
@@ -58,6 +95,16 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
       if (res.ec != std::errc() || res.ptr != end || !std::isfinite(seconds) || seconds < 0) {
         Bad(lineNo, "wait needs a number of seconds");
       }
+      // The PC's clock counts the ticks of one day. The program polls its
+      // banners on every pass of a delay loop, so each virtual second costs
+      // real time: a longer script would only spin.
+      constexpr double kDay = 86400;
+      waited += seconds;
+      if (waited > kDay) {
+        Bad(lineNo,
+            "the waits come to more than a day (86400 seconds), which the program clock does not "
+            "count");
+      }
       commands_.push_back({Command::Kind::Wait, {}, seconds});
     } else if (word == "dump" && rest.empty()) {
       commands_.push_back({Command::Kind::Dump});
@@ -68,8 +115,14 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
     } else if (word == "sounds" && rest.empty()) {
       commands_.push_back({Command::Kind::Sounds});
     } else {
-      Bad(lineNo, "unknown command \"" + line + "\"");
+      Bad(lineNo, "unknown command " + Quoted(line));
     }
+  }
+  // A read that failed (a directory, an I/O error) is not the end of a script:
+  // running the part read so far would pass for a script that ran.
+  if (script.bad()) {
+    const int error = errno;
+    throw std::system_error(error, std::generic_category(), "cannot read the script");
   }
 }
 

@@ -15,7 +15,9 @@ namespace kelvara {
 
 class ScriptDevice : public Device {
  public:
-  // Reads the script; throws std::runtime_error naming the line of a bad command.
+  // Reads the script; throws std::runtime_error naming the line of a bad
+  // command (an unknown command or key name, waits of more than a day in all),
+  // std::system_error when the script cannot be read.
   ScriptDevice(std::istream& script, std::ostream& out);
 
   std::optional<PcKey> LookForKey(double deadline) override;
