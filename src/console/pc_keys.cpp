@@ -96,7 +96,8 @@ std::optional<PcKey> KeyByName(std::string_view name) {
   }
   if (name.size() >= 2 && name[0] == 'F') {
     const std::string digits(name.substr(1));
-    if (digits.find_first_not_of("0123456789") == std::string::npos) {
+    // F1..F10 here (F11 and F12 are in the table); a longer number is no key.
+    if (digits.size() <= 2 && digits.find_first_not_of("0123456789") == std::string::npos) {
       const int n = std::stoi(digits);
       if (n >= 1 && n <= 10) return PcKey{0, static_cast<uint8_t>(kScanF1 + n - 1), 0};
     }

@@ -44,16 +44,6 @@ std::string Quoted(std::string_view text) {
   return shown;
 }
 
-// The key a script names, if any. A name like F99999999999 is no key (its
-// number overflows when read), not a crash.
-std::optional<PcKey> NamedKey(const std::string& name) {
-  try {
-    return KeyByName(name);
-  } catch (const std::out_of_range&) {
-    return std::nullopt;
-  }
-}
-
 std::string TicksText(float ticks) {
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, ticks);
@@ -82,7 +72,7 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) 
       std::string name;
       bool any = false;
       while (names >> name) {
-        auto key = NamedKey(name);
+        auto key = KeyByName(name);
         if (!key) Bad(lineNo, "unknown key name " + Quoted(name));
         commands_.push_back({Command::Kind::Key, *key});
         any = true;
