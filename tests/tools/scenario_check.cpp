@@ -53,7 +53,7 @@ std::u32string Decode(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
     const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t c = len == 1 ? b : b & (0x7F >> len);
+    char32_t c = static_cast<char32_t>(len == 1 ? b : b & (0x7F >> len));
     for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k) {
       c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
     }
