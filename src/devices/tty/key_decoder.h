@@ -10,6 +10,15 @@
 // followed by a letter or digit, the longest defined sequence at its start, and
 // the rest as characters. A character cut short is dropped then. Nothing waits
 // longer than the Esc delay.
+//
+// What a terminal sends unasked is consumed whole and makes no key: control
+// sequences (Esc [ ...) not defined as keys, such as focus, mouse and cursor
+// reports; the older mouse report (Esc [ M and three bytes); and the strings
+// Esc ] (OSC), Esc P (DCS), Esc X, Esc ^ and Esc _, up to BEL or Esc \. A
+// bracketed paste (Esc [200~ ... Esc [201~) types its text as characters, its
+// Esc and control bytes other than Tab and Enter dropped. A string or a paste
+// also ends when the input pauses for the Esc delay, so a lost end leaves the
+// keys as they were.
 #pragma once
 
 #include <deque>
@@ -51,7 +60,15 @@ class KeyDecoder {
   // Each takes one key (or one dropped byte) from the front of pending_, or
   // returns false to wait for more.
   bool TakeEscape(bool flush);
+  bool TakePasteEscape(bool flush);
+  bool TakeString(bool flush);
   bool TakeUtf8(bool flush);
+  // The length of the control sequence (Esc [ ...) at the front of pending_;
+  // 0 when there is none, kIncomplete when it has not ended yet.
+  size_t ControlSequenceLength() const;
+  static constexpr size_t kIncomplete = static_cast<size_t>(-1);
+
+  enum class Mode { kKeys, kPaste, kString };
   void Take(size_t length, std::optional<PcKey> key);
 
   double escDelay_;
@@ -60,6 +77,7 @@ class KeyDecoder {
   size_t longest_ = 0;  // the longest sequence defined
   std::string pending_;
   double lastByte_ = 0;
+  Mode mode_ = Mode::kKeys;
   std::deque<PcKey> keys_;
 };
 
