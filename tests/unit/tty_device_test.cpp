@@ -239,6 +239,44 @@ TEST(TerminalDevice, BytesThatMakeNoKeyDoNotEndTheRun) {
   }
 }
 
+// A flood of type-ahead: a bounded number of keys is kept (more than the PC's
+// keyboard buffer, far fewer than were sent), the rest dropped, and the device
+// still types what comes after it.
+TEST(TerminalDevice, TypeAheadIsBounded) {
+  PtyTerminal t("screen");
+  const size_t sent = 4000;
+  t.Send(std::string(sent, 'a'));
+  size_t kept = 0;
+  while (auto key = t.Device().LookForKey(t.Device().Now() + 0.2)) {
+    ASSERT_EQ(*key, (PcKey{'a', 30, 0}));
+    ++kept;
+  }
+  EXPECT_GE(kept, 15u);
+  EXPECT_LE(kept, 1000u);
+  t.Send("k");
+  EXPECT_EQ(t.Key(), (PcKey{'k', 37, 0}));
+}
+
+// An end signal is obeyed at the next look for a key, though keys wait and
+// more keep coming.
+TEST(TerminalDevice, EndSignalsAreHonouredUnderASteadyStream) {
+  PtyTerminal t("screen");
+  t.Send(std::string(200, 'a'));
+  ASSERT_TRUE(t.Key().has_value());
+  kill(getpid(), SIGTERM);
+  int keysAfter = 0;
+  try {
+    for (int i = 0; i < 1000; ++i) {
+      t.Send("a");
+      if (t.Device().LookForKey(kNoWait)) ++keysAfter;
+    }
+    ADD_FAILURE() << "SIGTERM not obeyed while keys kept coming";
+  } catch (const InputEnded& e) {
+    EXPECT_EQ(e.status, 128 + SIGTERM);
+  }
+  EXPECT_EQ(keysAfter, 0);
+}
+
 TEST(TerminalDevice, UnknownTerminalTypeIsAClearError) {
   PtyTerminal* t = nullptr;
   try {

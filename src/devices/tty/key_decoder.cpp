@@ -245,7 +245,7 @@ bool KeyDecoder::TakeUtf8(bool flush) {
 
 void KeyDecoder::Take(size_t length, std::optional<PcKey> key) {
   pending_.erase(0, length);
-  if (key) keys_.push_back(*key);
+  if (key && keys_.size() < kMaxPendingKeys) keys_.push_back(*key);
 }
 
 }  // namespace kelvara

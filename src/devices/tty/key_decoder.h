@@ -33,6 +33,10 @@ namespace kelvara {
 
 class KeyDecoder {
  public:
+  // The keys decoded and not yet taken are at most this many: type-ahead
+  // beyond them is dropped (the PC's keyboard buffer holds 15).
+  static constexpr size_t kMaxPendingKeys = 256;
+
   // `escDelay` in seconds; `utf8` false: bytes from 128 up are no characters
   // (they are dropped) and only ASCII is typed.
   explicit KeyDecoder(double escDelay, bool utf8 = true);
