@@ -111,6 +111,7 @@ struct EntryKey {
 constexpr EntryKey kEntry[] = {
     {"kcuu1", "\033OA"}, {"khome", "\033[1~"},  {"kend", "\033[4~"},  {"kf1", "\033[[A"},
     {"kf5", "\033[[E"},  {"kUP5", "\033[1;5A"}, {"kf13", "\033[25~"}, {"kbs", "\177"},
+    {"kmous", "\033[M"}, {"kmous", "\033[<"},  // the older mouse report and the newer one
 };
 
 KeyDecoder EntryDecoder(bool utf8 = true) {
@@ -162,7 +163,26 @@ const DecodeCase kDecodeCases[] = {
     {"EscThenLetterApart", {{0, "\033"}, {0.1, "x"}}, 0.1, {kEsc, Ch('x')}},
     {"SequenceCutByDelay", {{0, "\033O"}, {0.1, "A"}}, 0.1, {kAltShiftO, Ch('A')}},
     {"PrefixAfterDelay", {{0, "\033[1;5"}}, 0.1, {kEsc, Ch('['), Ch('1'), Ch(';'), Ch('5')}},
-    {"UndefinedSequence", {{0, "\033[Zx"}}, 0, {kEsc, Ch('['), Ch('Z'), Ch('x')}},
+    {"UndefinedSequence", {{0, "\033[Zx"}}, 0, {Ch('x')}},
+    // What the terminal sends unasked: consumed whole.
+    {"FocusReports", {{0, "\033[I\033[Ox"}}, 0, {Ch('x')}},
+    {"SgrMouse", {{0, "\033[<0;12;5M\033[<0;12;5mx"}}, 0, {Ch('x')}},
+    {"UrxvtMouse", {{0, "\033[32;12;5Mx"}}, 0, {Ch('x')}},
+    {"X10Mouse", {{0, "\033[M !!\033[M\xff\xc3\xa9x"}}, 0, {Ch('x')}},
+    {"CursorReport", {{0, "\033[12;40Rx"}}, 0, {Ch('x')}},
+    {"OscReplyBel", {{0, "\033]11;rgb:0000/0000/0000\ax"}}, 0, {Ch('x')}},
+    {"OscReplySt", {{0, "\033]10;rgb:ffff/ffff/ffff\033\\x"}}, 0, {Ch('x')}},
+    {"DcsReply", {{0, "\033P1$r0m\033\\x"}}, 0, {Ch('x')}},
+    {"StringCutByPause", {{0, "\033]11;rgb"}, {0.1, "x"}}, 0.1, {Ch('x')}},
+    {"AltShiftPStaysAKey", {{0, "\033P"}}, kDelay, {PcKey{0, 25, kAlt | kLeftShift}}},
+    // A bracketed paste: its text typed as characters, its control bytes and
+    // Esc dropped, its end mark consumed.
+    {"BracketedPaste",
+     {{0, "\033[200~a\033[D\x03\tb\r\n\033[201~c"}},
+     0,
+     {Ch('a'), Ch('['), Ch('D'), Named("Tab"), Ch('b'), kEnter, Ch('c')}},
+    {"PasteEndAlone", {{0, "\033[201~x"}}, 0, {Ch('x')}},
+    {"PasteEndsWhenInputPauses", {{0, "\033[200~a"}, {0.1, "\033"}}, 0.2, {Ch('a'), kEsc}},
     {"EscEsc", {{0, "\033\033"}}, 1, {kEsc, kEsc}},
     {"EscBeforeKey", {{0, "\033\033OA"}}, 0, {kEsc, kUp}},
     {"EscEnter", {{0, "\033\r"}}, 0, {kEsc, kEnter}},

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/pc_keys.h"
 
@@ -185,6 +187,94 @@ TEST_F(TerminalKeys, LinuxConsole) {
                        {"\033[4~", "End"},
                        {"\033[A", "Up"},
                        {"\033[3~", "Delete"}});
+}
+
+// Bytes that make no key (a character cut in two reads, bytes that begin no
+// character, characters outside the locale) are dropped one by one: the run
+// goes on and the keys after them, in the same read or the next, still arrive.
+struct StrayBytesCase {
+  const char* name;
+  const char* locale;
+  std::vector<std::pair<std::string, int>> sends;  // bytes, then ms before the next
+  std::vector<PcKey> want;
+};
+
+TEST(TerminalDevice, BytesThatMakeNoKeyDoNotEndTheRun) {
+  const PcKey e{130, 0, 0};
+  const PcKey one{'1', 2, 0}, two{'2', 3, 0}, three{'3', 4, 0};
+  const StrayBytesCase cases[] = {
+      {"SplitWithinTheDelay", "C.UTF-8", {{"\xc3", 5}, {"\xa9", 0}}, {e}},
+      {"SplitPastTheDelay", "C.UTF-8", {{"\xc3", 100}, {"\xa9", 20}, {"1", 0}}, {one}},
+      {"TwoInvalidBytes", "C.UTF-8", {{"\xff", 20}, {"\xff", 20}, {"1", 0}}, {one}},
+      {"InvalidByteThenKeys",
+       "C.UTF-8",
+       {{"\xff"
+         "123",
+         0}},
+       {one, two, three}},
+      {"NonAsciiInTheCLocale", "C", {{"é", 20}, {"é", 20}, {"1", 0}}, {one}},
+  };
+  for (const StrayBytesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::setlocale(LC_ALL, c.locale);
+    {
+      PtyTerminal t("screen");
+      std::vector<PcKey> got;
+      auto take = [&](double until) {
+        while (auto key = t.Device().LookForKey(until)) got.push_back(*key);
+      };
+      try {
+        for (const auto& [bytes, gapMs] : c.sends) {
+          t.Send(bytes);
+          take(t.Device().Now() + gapMs / 1000.0);
+        }
+        take(t.Device().Now() + 0.2);
+      } catch (const InputEnded& ended) {
+        ADD_FAILURE() << "the run ended, status " << ended.status;
+      }
+      EXPECT_EQ(got, c.want);
+      EXPECT_FALSE(t.Device().Interrupted());
+    }
+    std::setlocale(LC_ALL, "C");
+  }
+}
+
+// A flood of type-ahead: a bounded number of keys is kept (more than the PC's
+// keyboard buffer, far fewer than were sent), the rest dropped, and the device
+// still types what comes after it.
+TEST(TerminalDevice, TypeAheadIsBounded) {
+  PtyTerminal t("screen");
+  const size_t sent = 4000;
+  t.Send(std::string(sent, 'a'));
+  size_t kept = 0;
+  while (auto key = t.Device().LookForKey(t.Device().Now() + 0.2)) {
+    ASSERT_EQ(*key, (PcKey{'a', 30, 0}));
+    ++kept;
+  }
+  EXPECT_GE(kept, 15u);
+  EXPECT_LE(kept, 1000u);
+  t.Send("k");
+  EXPECT_EQ(t.Key(), (PcKey{'k', 37, 0}));
+}
+
+// An end signal is obeyed at the next look for a key, though keys wait and
+// more keep coming.
+TEST(TerminalDevice, EndSignalsAreHonouredUnderASteadyStream) {
+  PtyTerminal t("screen");
+  t.Send(std::string(200, 'a'));
+  ASSERT_TRUE(t.Key().has_value());
+  kill(getpid(), SIGTERM);
+  int keysAfter = 0;
+  try {
+    for (int i = 0; i < 1000; ++i) {
+      t.Send("a");
+      if (t.Device().LookForKey(kNoWait)) ++keysAfter;
+    }
+    ADD_FAILURE() << "SIGTERM not obeyed while keys kept coming";
+  } catch (const InputEnded& e) {
+    EXPECT_EQ(e.status, 128 + SIGTERM);
+  }
+  EXPECT_EQ(keysAfter, 0);
 }
 
 TEST(TerminalDevice, UnknownTerminalTypeIsAClearError) {

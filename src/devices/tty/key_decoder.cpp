@@ -9,6 +9,12 @@ namespace kelvara {
 namespace {
 
 constexpr char kEsc = '\033';
+constexpr std::string_view kPasteStart = "\033[200~";
+constexpr std::string_view kPasteEnd = "\033[201~";
+constexpr size_t kX10MouseLength = 6;  // Esc [ M, button, column, row
+// A control sequence whose parameters run longer than this is none: its bytes
+// are taken as they come.
+constexpr size_t kLongestControlSequence = 64;
 
 uint8_t Byte(const std::string& s, size_t i) {
   return static_cast<uint8_t>(s[i]);
@@ -46,8 +52,10 @@ void KeyDecoder::Define(std::string_view bytes, std::optional<PcKey> key) {
 
 void KeyDecoder::Feed(std::string_view bytes, double now) {
   if (bytes.empty()) return;
-  // What waited past its delay is not continued by bytes that come later.
+  // What waited past its delay is not continued by bytes that come later, nor
+  // is a paste or a string the input paused in.
   if (!pending_.empty() && now >= Deadline()) Decode(true);
+  if (now >= lastByte_ + escDelay_) mode_ = Mode::kKeys;
   pending_ += bytes;
   lastByte_ = now;
   Decode(false);
@@ -69,7 +77,14 @@ void KeyDecoder::Decode(bool flush) {
   while (!pending_.empty()) {
     const uint8_t first = Byte(pending_, 0);
     bool took = true;
-    if (first == static_cast<uint8_t>(kEsc)) {
+    if (mode_ == Mode::kString) {
+      took = TakeString(flush);
+    } else if (mode_ == Mode::kPaste && first == static_cast<uint8_t>(kEsc)) {
+      took = TakePasteEscape(flush);
+    } else if (mode_ == Mode::kPaste && (first < 0x20 || first == 0x7F) && first != '\t' &&
+               first != '\r') {
+      Take(1, std::nullopt);
+    } else if (first == static_cast<uint8_t>(kEsc)) {
       took = TakeEscape(flush);
     } else if (first < 0x80) {
       Take(1, PcKeyForChar(first));
@@ -80,9 +95,32 @@ void KeyDecoder::Decode(bool flush) {
     }
     if (!took) return;
   }
+  // Everything delivered after the delay: the input has paused.
+  if (flush) mode_ = Mode::kKeys;
+}
+
+size_t KeyDecoder::ControlSequenceLength() const {
+  if (pending_.size() < 2 || pending_[1] != '[') return 0;
+  // Parameter bytes, then intermediate bytes, then the final byte.
+  size_t i = 2;
+  while (i < pending_.size() && Byte(pending_, i) >= 0x30 && Byte(pending_, i) <= 0x3F) ++i;
+  while (i < pending_.size() && Byte(pending_, i) >= 0x20 && Byte(pending_, i) <= 0x2F) ++i;
+  if (i > kLongestControlSequence) return 0;
+  if (i == pending_.size()) return kIncomplete;
+  const uint8_t last = Byte(pending_, i);
+  return last >= 0x40 && last <= 0x7E ? i + 1 : 0;
 }
 
 bool KeyDecoder::TakeEscape(bool flush) {
+  // The older mouse report, unless Esc [ M is a key of the PC on this terminal.
+  if (pending_.starts_with("\033[M")) {
+    const auto it = sequences_.find(std::string_view("\033[M"));
+    if (it == sequences_.end() || !it->second) {
+      if (pending_.size() < kX10MouseLength && !flush) return false;
+      Take(std::min(pending_.size(), kX10MouseLength), std::nullopt);
+      return true;
+    }
+  }
   // The defined sequences that begin with what is pending follow it in order.
   const auto from = sequences_.lower_bound(pending_);
   auto after = from;
@@ -90,10 +128,40 @@ bool KeyDecoder::TakeEscape(bool flush) {
   const bool mayGrow = after != sequences_.end() && after->first.starts_with(pending_);
   if (mayGrow && !flush) return false;
   // The longest defined sequence at the front.
+  size_t defined = 0;
+  std::optional<PcKey> definedKey;
   for (size_t length = std::min(pending_.size(), longest_); length >= 2; --length) {
     const auto it = sequences_.find(std::string_view(pending_).substr(0, length));
     if (it != sequences_.end()) {
-      Take(length, it->second);
+      defined = length;
+      definedKey = it->second;
+      break;
+    }
+  }
+  // A defined sequence that stops amid a control sequence's parameters (as
+  // the newer mouse report's Esc [ < does) gives way to the whole sequence.
+  const uint8_t definedLast = defined ? Byte(pending_, defined - 1) : 0;
+  const bool mayBeReport =
+      defined && pending_[1] == '[' && definedLast >= 0x30 && definedLast <= 0x3F;
+  const size_t control = defined && !mayBeReport ? 0 : ControlSequenceLength();
+  if (control == kIncomplete && !flush) return false;
+  if (defined && (control == 0 || control == kIncomplete || control <= defined)) {
+    Take(defined, definedKey);
+    return true;
+  }
+  if (control != 0 && control != kIncomplete) {
+    if (std::string_view(pending_).substr(0, control) == kPasteStart) mode_ = Mode::kPaste;
+    Take(control, std::nullopt);
+    return true;
+  }
+  // A string (Esc ] and the like): once a byte follows its start; Esc P alone
+  // is Alt+Shift+P.
+  if (pending_.size() >= 2 &&
+      std::string_view("]PX^_").find(pending_[1]) != std::string_view::npos) {
+    if (pending_.size() == 2 && !flush) return false;
+    if (pending_.size() > 2) {
+      mode_ = Mode::kString;
+      Take(2, std::nullopt);
       return true;
     }
   }
@@ -105,6 +173,42 @@ bool KeyDecoder::TakeEscape(bool flush) {
     }
   }
   Take(1, PcKeyForChar(U'\033'));
+  return true;
+}
+
+bool KeyDecoder::TakePasteEscape(bool flush) {
+  if (pending_.starts_with(kPasteEnd)) {
+    mode_ = Mode::kKeys;
+    Take(kPasteEnd.size(), std::nullopt);
+    return true;
+  }
+  if (kPasteEnd.starts_with(pending_) && !flush) return false;
+  Take(1, std::nullopt);  // an Esc in the pasted text
+  return true;
+}
+
+bool KeyDecoder::TakeString(bool flush) {
+  // Ends at BEL or at an Esc (with the \ after it, if there); the string's
+  // bytes are dropped as they come.
+  const size_t end = pending_.find_first_of("\a\033");
+  if (end == std::string::npos) {
+    Take(pending_.size(), std::nullopt);
+    return true;
+  }
+  if (pending_[end] == '\a') {
+    mode_ = Mode::kKeys;
+    Take(end + 1, std::nullopt);
+    return true;
+  }
+  if (end + 1 == pending_.size()) {
+    // The Esc may begin the string's end: it waits for the next byte, and
+    // once the input has paused it goes with the string.
+    Take(flush ? end + 1 : end, std::nullopt);
+    if (flush) mode_ = Mode::kKeys;
+    return flush;
+  }
+  mode_ = Mode::kKeys;
+  Take(end + 1 < pending_.size() && pending_[end + 1] == '\\' ? end + 2 : end, std::nullopt);
   return true;
 }
 
@@ -141,7 +245,7 @@ bool KeyDecoder::TakeUtf8(bool flush) {
 
 void KeyDecoder::Take(size_t length, std::optional<PcKey> key) {
   pending_.erase(0, length);
-  if (key) keys_.push_back(*key);
+  if (key && keys_.size() < kMaxPendingKeys) keys_.push_back(*key);
 }
 
 }  // namespace kelvara

@@ -10,6 +10,15 @@
 // followed by a letter or digit, the longest defined sequence at its start, and
 // the rest as characters. A character cut short is dropped then. Nothing waits
 // longer than the Esc delay.
+//
+// What a terminal sends unasked is consumed whole and makes no key: control
+// sequences (Esc [ ...) not defined as keys, such as focus, mouse and cursor
+// reports; the older mouse report (Esc [ M and three bytes); and the strings
+// Esc ] (OSC), Esc P (DCS), Esc X, Esc ^ and Esc _, up to BEL or Esc \. A
+// bracketed paste (Esc [200~ ... Esc [201~) types its text as characters, its
+// Esc and control bytes other than Tab and Enter dropped. A string or a paste
+// also ends when the input pauses for the Esc delay, so a lost end leaves the
+// keys as they were.
 #pragma once
 
 #include <deque>
@@ -24,6 +33,10 @@ namespace kelvara {
 
 class KeyDecoder {
  public:
+  // The keys decoded and not yet taken are at most this many: type-ahead
+  // beyond them is dropped (the PC's keyboard buffer holds 15).
+  static constexpr size_t kMaxPendingKeys = 256;
+
   // `escDelay` in seconds; `utf8` false: bytes from 128 up are no characters
   // (they are dropped) and only ASCII is typed.
   explicit KeyDecoder(double escDelay, bool utf8 = true);
@@ -51,7 +64,15 @@ class KeyDecoder {
   // Each takes one key (or one dropped byte) from the front of pending_, or
   // returns false to wait for more.
   bool TakeEscape(bool flush);
+  bool TakePasteEscape(bool flush);
+  bool TakeString(bool flush);
   bool TakeUtf8(bool flush);
+  // The length of the control sequence (Esc [ ...) at the front of pending_;
+  // 0 when there is none, kIncomplete when it has not ended yet.
+  size_t ControlSequenceLength() const;
+  static constexpr size_t kIncomplete = static_cast<size_t>(-1);
+
+  enum class Mode { kKeys, kPaste, kString };
   void Take(size_t length, std::optional<PcKey> key);
 
   double escDelay_;
@@ -60,6 +81,7 @@ class KeyDecoder {
   size_t longest_ = 0;  // the longest sequence defined
   std::string pending_;
   double lastByte_ = 0;
+  Mode mode_ = Mode::kKeys;
   std::deque<PcKey> keys_;
 };
 

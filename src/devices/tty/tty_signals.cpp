@@ -63,6 +63,18 @@ void TtyDevice::Impl::RestoreSignals() {
 }
 
 void TtyDevice::Impl::CheckSignals() {
+  // A wait that finds input ready, or keys already waiting, never lets the
+  // blocked signals through: those pending are let in here.
+  sigset_t pending;
+  sigpending(&pending);
+  bool any = false;
+  for (int s : kEndSignals) any = any || sigismember(&pending, s) == 1;
+  for (int s : kRedrawSignals) any = any || sigismember(&pending, s) == 1;
+  if (any) {
+    sigset_t held;
+    sigprocmask(SIG_SETMASK, &waitMask, &held);
+    sigprocmask(SIG_SETMASK, &held, nullptr);
+  }
   if (gEndSignal != 0) {
     interrupted = true;
     throw InputEnded{128 + gEndSignal};
