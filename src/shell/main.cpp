@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     }
     // The help text of the exit stays on the screen, the prompt below it.
     device.Close(&finalScreen);
-    return status;
+    // A signal that came while the program ended still ends it with its status.
+    return device.SignalStatus() != 0 ? device.SignalStatus() : status;
   } catch (const kelvara::TtyError& e) {
     std::fprintf(stderr, "kelvara: %s\n", e.what());
     return 2;

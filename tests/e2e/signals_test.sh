@@ -14,8 +14,10 @@ for redirect in "</dev/null" ">$WORK/out"; do
 done
 ok "not a terminal: status 2 and one line: $(cat "$WORK/err")"
 
-# A signal sent from outside, at the title screen and inside an entry line.
-for case in "TERM 143" "HUP 129" "INT 130" "QUIT 131" "TERM-entry 143"; do
+# A signal sent from outside, at the title screen and inside an entry line;
+# those whose default action ends a program quietly too (PIPE, USR1, ALRM...).
+for case in "TERM 143" "HUP 129" "INT 130" "QUIT 131" "TERM-entry 143" \
+  "PIPE 141" "USR1 138" "USR2 140" "ALRM 142"; do
   sig=${case% *}
   want=${case#* }
   start_shell 80 25

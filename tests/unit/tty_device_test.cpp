@@ -303,7 +303,10 @@ TEST(TerminalDevice, HangUpEndsTheWaitAtOnce) {
 }
 
 TEST(TerminalDevice, SignalsEndTheRunWithTheirStatus) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  // The signals from outside whose default action would end the program
+  // without giving the terminal back.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                  SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
     {
       PtyTerminal t("screen");
       kill(getpid(), sig);  // held until the device waits
@@ -319,6 +322,22 @@ TEST(TerminalDevice, SignalsEndTheRunWithTheirStatus) {
     sigaction(sig, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << sig;
   }
+}
+
+// A signal that comes after the last wait, while the program ends, is not
+// lost: it gives the status, and the final screen is not printed.
+TEST(TerminalDevice, ASignalPendingAtTheEndGivesTheStatus) {
+  PtyTerminal t("screen");
+  EXPECT_EQ(t.Device().SignalStatus(), 0);
+  Screen last;
+  last.WriteItem("the last words");
+  kill(getpid(), SIGTERM);
+  t.Device().Close(&last);
+  EXPECT_EQ(t.Device().SignalStatus(), 128 + SIGTERM);
+  EXPECT_EQ(t.Drain().find("the last words"), std::string::npos);
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST(TerminalDevice, WaitsUntilTheDeadline) {

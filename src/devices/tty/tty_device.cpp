@@ -161,4 +161,8 @@ bool TtyDevice::Interrupted() const {
   return impl_->interrupted;
 }
 
+int TtyDevice::SignalStatus() const {
+  return gEndSignal != 0 ? 128 + gEndSignal : 0;
+}
+
 }  // namespace kelvara

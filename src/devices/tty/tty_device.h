@@ -9,8 +9,9 @@
 // the device waits there for a resize; keys typed meanwhile are kept.
 //
 // Waiting costs nothing: every wait blocks on the input with the caller's
-// deadline as its timeout. SIGTERM, SIGHUP, SIGQUIT and SIGINT, and the terminal
-// going away, end the run: the device throws InputEnded (status 128 + signal, or
+// deadline as its timeout. SIGTERM, SIGHUP, SIGQUIT, SIGINT and every other
+// signal from outside that would end the program (SIGPIPE, SIGUSR1, SIGALRM...),
+// and the terminal going away, end the run: the device throws InputEnded (status 128 + signal, or
 // kHangupStatus), the program unwinds and Close gives the terminal back intact.
 #pragma once
 
@@ -56,6 +57,10 @@ class TtyDevice : public Device {
 
   // True once a signal or the loss of the terminal has ended the run.
   bool Interrupted() const;
+
+  // 128 + the signal that ended the run, or that was still pending when Close
+  // gave the terminal back (the run is then over too); 0 when none came.
+  int SignalStatus() const;
 
  private:
   struct Impl;

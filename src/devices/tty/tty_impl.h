@@ -107,6 +107,7 @@ struct TtyDevice::Impl {
   bool utf8 = false;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
+  sigset_t endSet{};  // the signals that end the run
   sigset_t blocked{};
   sigset_t waitMask{};  // the mask during a wait: our signals let through
   sigset_t savedMask{};

@@ -2,6 +2,9 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <iterator>
+#include <vector>
+
 #include "devices/tty/tty_impl.h"
 
 namespace kelvara {
@@ -11,9 +14,24 @@ volatile sig_atomic_t gResized = 0;
 
 namespace {
 
-// The signals that end the run, and the ones that ask for a new frame.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// The signals that end the run: every one that can come from outside and
+// whose default action would end the program with the terminal left raw
+// (SIGRTMIN and SIGRTMAX are not constants, EndSignals adds the real-time
+// ones). The faults a program causes itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGSYS, SIGTRAP) keep their default action: they cannot be waited out.
+constexpr int kFixedEndSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,    SIGPIPE,
+                                    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                    SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
 constexpr int kRedrawSignals[] = {SIGWINCH, SIGCONT};
+
+const std::vector<int>& EndSignals() {
+  static const std::vector<int> all = [] {
+    std::vector<int> v(std::begin(kFixedEndSignals), std::end(kFixedEndSignals));
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) v.push_back(s);
+    return v;
+  }();
+  return all;
+}
 
 extern "C" void OnEndSignal(int sig) {
   if (gEndSignal == 0) gEndSignal = sig;
@@ -26,13 +44,15 @@ extern "C" void OnRedrawSignal(int) {
 
 void TtyDevice::Impl::InstallSignals() {
   sigemptyset(&blocked);
-  for (int s : kEndSignals) sigaddset(&blocked, s);
+  sigemptyset(&endSet);
+  for (int s : EndSignals()) sigaddset(&endSet, s);
+  for (int s : EndSignals()) sigaddset(&blocked, s);
   for (int s : kRedrawSignals) sigaddset(&blocked, s);
   // Blocked except while waiting, so a signal never cuts into a frame and
   // always wakes the wait that follows it.
   sigprocmask(SIG_BLOCK, &blocked, &savedMask);
   waitMask = savedMask;
-  for (int s : kEndSignals) sigdelset(&waitMask, s);
+  for (int s : EndSignals()) sigdelset(&waitMask, s);
   for (int s : kRedrawSignals) sigdelset(&waitMask, s);
   gEndSignal = 0;
   gResized = 0;
@@ -48,17 +68,22 @@ void TtyDevice::Impl::InstallSignals() {
     sigaction(sig, &sa, nullptr);
     savedActions[sig] = old;
   };
-  for (int s : kEndSignals) install(s, OnEndSignal, true);
+  for (int s : EndSignals()) install(s, OnEndSignal, true);
   for (int s : kRedrawSignals) install(s, OnRedrawSignal, false);
 }
 
 void TtyDevice::Impl::RestoreSignals() {
   for (auto& [sig, action] : savedActions) sigaction(sig, &action, nullptr);
   savedActions.clear();
-  // A signal still pending is not delivered to its old handler: the run is over.
+  // A signal still pending is not delivered to its old handler: the run is
+  // over, and the first end signal among them gives the exit status.
   timespec zero{0, 0};
-  while (sigtimedwait(&blocked, nullptr, &zero) > 0) {
+  for (;;) {
+    const int sig = sigtimedwait(&blocked, nullptr, &zero);
+    if (sig <= 0) break;
+    if (gEndSignal == 0 && sigismember(&endSet, sig) == 1) gEndSignal = sig;
   }
+  if (gEndSignal != 0) interrupted = true;
   sigprocmask(SIG_SETMASK, &savedMask, nullptr);
 }
 
@@ -68,7 +93,7 @@ void TtyDevice::Impl::CheckSignals() {
   sigset_t pending;
   sigpending(&pending);
   bool any = false;
-  for (int s : kEndSignals) any = any || sigismember(&pending, s) == 1;
+  for (int s : EndSignals()) any = any || sigismember(&pending, s) == 1;
   for (int s : kRedrawSignals) any = any || sigismember(&pending, s) == 1;
   if (any) {
     sigset_t held;
