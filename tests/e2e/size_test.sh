@@ -28,6 +28,20 @@ wait_for_screen "$WORK/title.out" || fail "120x40: not redrawn centred after the
 outside_is_blank 120 40 || fail "120x40: old cells left around the screen"
 ok "resized to 120x40 while running: redrawn centred"
 
+# LINES and COLUMNS far beyond any screen: the screen as usual, and no memory
+# sized to them.
+for size in 30000 99999; do
+  start_shell 80 25
+  run_kelvara "LINES=$size COLUMNS=$size"
+  wait_for_screen "$WORK/title.out" || fail "LINES=COLUMNS=$size: no title screen: $(pane | head -3)"
+  pid=$(kelvara_pid) || fail "LINES=COLUMNS=$size: no kelvara process"
+  rss=$(ps -o rss= -p "$pid" | tr -d ' ')
+  ((rss < 65536)) || fail "LINES=COLUMNS=$size: $rss KB held"
+  kill -s TERM "$pid"
+  wait_for_text "kelvara exit 143" || fail "LINES=COLUMNS=$size: no exit"
+  ok "LINES=COLUMNS=$size: the screen shown, $rss KB held"
+done
+
 start_shell 70 20
 run_kelvara
 wait_for_text "80x25" || fail "70x20: no size message"

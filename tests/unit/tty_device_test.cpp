@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "console/pc_keys.h"
+#include "console/screen.h"
 
 namespace kelvara {
 namespace {
@@ -33,7 +35,7 @@ PcKey Named(const char* name) {
 // plays the terminal on the other side.
 class PtyTerminal {
  public:
-  explicit PtyTerminal(const char* term) {
+  explicit PtyTerminal(const char* term, unsigned short rows = 25, unsigned short cols = 80) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
     grantpt(master_);
@@ -41,8 +43,8 @@ class PtyTerminal {
     slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
     EXPECT_GE(slave_, 0);
     winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
+    ws.ws_row = rows;
+    ws.ws_col = cols;
     ioctl(master_, TIOCSWINSZ, &ws);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     device_ = std::make_unique<TtyDevice>(slave_, slave_, term);
@@ -286,6 +288,56 @@ TEST(TerminalDevice, UnknownTerminalTypeIsAClearError) {
     EXPECT_NE(std::string(e.what()).find("no-such-terminal-type"), std::string::npos) << e.what();
   }
   delete t;
+}
+
+// The memory the program holds now, in bytes.
+size_t ResidentBytes() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0;
+  unsigned long size = 0, resident = 0;
+  const int got = std::fscanf(f, "%lu %lu", &size, &resident);
+  std::fclose(f);
+  return got == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// A huge terminal, by its size or by LINES and COLUMNS: the screen is shown
+// centred and nothing is sized to the terminal, so the memory stays flat.
+TEST(TerminalDevice, AHugeTerminalCostsNoMemory) {
+  struct Case {
+    const char* name;
+    unsigned short rows, cols;
+    const char* linesAndColumns;  // nullptr: not set
+  } const cases[] = {
+      {"Pty3000x3000", 3000, 3000, nullptr},
+      {"Pty65535x65535", 65535, 65535, nullptr},
+      {"Env30000", 25, 80, "30000"},
+      {"Env99999", 25, 80, "99999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.linesAndColumns) {
+      setenv("LINES", c.linesAndColumns, 1);
+      setenv("COLUMNS", c.linesAndColumns, 1);
+    }
+    const size_t before = ResidentBytes();
+    try {
+      PtyTerminal t("screen", c.rows, c.cols);
+      Screen s;
+      s.WriteItem("centred");
+      t.Device().Present(s, false);
+      const std::string out = t.Drain();
+      EXPECT_NE(out.find("centred"), std::string::npos);
+      // The first row of the 80x25 screen, centred.
+      const std::string home = "\033[" + std::to_string((c.rows - 25) / 2 + 1) + ";" +
+                               std::to_string((c.cols - 80) / 2 + 1) + "H";
+      EXPECT_NE(out.find(home), std::string::npos) << home;
+      EXPECT_LT(ResidentBytes() - std::min(before, ResidentBytes()), size_t{32} << 20);
+    } catch (const TtyError& e) {
+      ADD_FAILURE() << e.what();
+    }
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+  }
 }
 
 TEST(TerminalDevice, HangUpEndsTheWaitAtOnce) {

@@ -15,6 +15,9 @@
 #include "devices/tty/ascii_stand_ins.h"
 #include "devices/tty/tty_impl.h"
 
+// After the rest: it defines macros with common names.
+#include <term.h>
+
 namespace kelvara {
 
 namespace {
@@ -24,6 +27,35 @@ std::string Capability(const char* name) {
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
   return s;
 }
+
+// LINES and COLUMNS set to 80x25 for its lifetime, then as they were.
+class EnvironmentSize {
+ public:
+  EnvironmentSize() : lines_(Get("LINES")), columns_(Get("COLUMNS")) {
+    ::setenv("LINES", std::to_string(kRows).c_str(), 1);
+    ::setenv("COLUMNS", std::to_string(kCols).c_str(), 1);
+  }
+  ~EnvironmentSize() {
+    Put("LINES", lines_);
+    Put("COLUMNS", columns_);
+  }
+  EnvironmentSize(const EnvironmentSize&) = delete;
+  EnvironmentSize& operator=(const EnvironmentSize&) = delete;
+
+ private:
+  static std::optional<std::string> Get(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  }
+  static void Put(const char* name, const std::optional<std::string>& v) {
+    if (v) {
+      ::setenv(name, v->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  std::optional<std::string> lines_, columns_;
+};
 
 }  // namespace
 
@@ -38,11 +70,25 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   const int outCopy = ::dup(outFd);
   inFile = inCopy >= 0 ? ::fdopen(inCopy, "r") : nullptr;
   outFile = outCopy >= 0 ? ::fdopen(outCopy, "w") : nullptr;
-  if (inFile) screen = newterm(type, outFile, inFile);
+  // The library sizes its own screens to what it takes for the terminal's
+  // size (LINES and COLUMNS, else the terminal's), though nothing is drawn
+  // through them: a huge size would cost memory by the cell. It is told 80x25
+  // while it sets up (UpdateSize tells it the real size, up to that), and the
+  // environment is given back as it was.
+  if (inFile) {
+    const EnvironmentSize keep;
+    screen = newterm(type, outFile, inFile);
+  }
   if (screen == nullptr) {
     if (inFile) std::fclose(inFile);
     if (outFile) std::fclose(outFile);
     RestoreSignals();
+    int known = 0;
+    if (setupterm(type, outFd, &known) == OK) del_curterm(cur_term);
+    if (known == 1) {
+      throw TtyError(std::string("the terminal library cannot take over this terminal (\"") + type +
+                     "\")");
+    }
     throw TtyError(std::string("the terminal type \"") + type +
                    "\" (TERM) is not known to this system's terminal database; set TERM to a "
                    "known type, for example TERM=xterm-256color");

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -120,8 +121,9 @@ void TtyDevice::Impl::UpdateSize() {
     rows = LINES > 0 ? LINES : 24;
     cols = COLS > 0 ? COLS : 80;
   }
-  // Keeps the library's idea of the size right for its own last words at the end.
-  resize_term(rows, cols);
+  // Keeps the library's idea of the size right for its own last words at the
+  // end, within the 80x25 drawn: its screens cost memory by the cell.
+  resize_term(std::min(rows, kRows), std::min(cols, kCols));
   fits = rows >= kRows && cols >= kCols;
 }
 
