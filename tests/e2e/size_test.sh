@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The 80x25 screen in terminals of other sizes: centred in a larger one, and in
-# a smaller one a single line saying what size is needed until a resize, with
-# no key lost meanwhile. Resizing a running screen redraws it in the new place.
+# a smaller one a notice saying what size is needed until a resize, wrapped to
+# the terminal's width; keys typed meanwhile are dropped, but q and Ctrl+C end
+# the program. Resizing a running screen redraws it in the new place.
 source "$(dirname "$0")/lib.sh" "$@"
 
 replay title "dump"
@@ -42,20 +43,58 @@ for size in 30000 99999; do
   ok "LINES=COLUMNS=$size: the screen shown, $rss KB held"
 done
 
+NOTICE="Kelvara needs a terminal of at least 80x25; this one is %s. Enlarge it, or press q or Ctrl+C to quit."
+# notice_fits WIDTH SIZE: the pane shows the whole notice, in lines no wider than WIDTH.
+notice_fits() {
+  local want got
+  want=$(printf "$NOTICE" "$2")
+  got=$(pane | sed 's/ *$//' | grep -v '^$' | tr '\n' ' ' | sed 's/ $//')
+  [ "$got" = "$want" ] || { echo "shows: $got"; return 1; }
+  ! pane | sed 's/ *$//' | grep -qE ".{$(($1 + 1))}"
+}
+
 start_shell 70 20
 run_kelvara
-wait_for_text "80x25" || fail "70x20: no size message"
-[ "$(pane | grep -cv '^ *$')" = 1 ] || fail "70x20: more than the one line: $(pane)"
-line=$(pane | grep -v '^ *$')
-ok "70x20: one line: $line"
-# A key typed while the screen cannot be shown is kept: it dismisses the title.
-tm send-keys -t e2e x
+wait_for_text "70x20" || fail "70x20: no size notice"
+notice_fits 70 70x20 || fail "70x20: the notice"
+ok "70x20: the notice: $(pane | grep -v '^ *$' | head -1)..."
+# Keys typed while the screen cannot be shown are dropped: the title stays
+# (x would dismiss it, 9 then open the exit's help).
+tm send-keys -t e2e x 9
 tm resize-window -t e2e -x 75 -y 30
-wait_for_text "75x30" || fail "75x30: the size message is not updated"
+wait_for_text "75x30" || fail "75x30: the size notice is not updated"
 tm resize-window -t e2e -x 80 -y 25
-wait_for_screen "$WORK/menu.out" || fail "80x25: no main menu after the resize"
-ok "resized to 80x25: the screen, and the key typed meanwhile was not lost"
+wait_for_screen "$WORK/title.out" || fail "80x25: not the title screen after the resize"
+tm send-keys -t e2e x
+wait_for_screen "$WORK/menu.out" || fail "80x25: no main menu after a key"
+ok "resized to 80x25: the screen, the keys typed blind were dropped"
 
+# The notice wraps to a narrow terminal, and Ctrl+C there ends the program.
+tm resize-window -t e2e -x 16 -y 25
+wait_for_text "16x25." || fail "16x25: no size notice"
+notice_fits 16 16x25 || fail "16x25: the notice does not fit"
+tm send-keys -t e2e C-c
+wait_for_text "kelvara exit 0" || fail "16x25: Ctrl+C did not end the program: $(pane)"
+# The window size line differs after the resize; the modes below it must not.
+stty_unchanged >/dev/null
+diff <(tail -n +2 "$WORK/stty.before") <(tail -n +2 "$WORK/stty.after") ||
+  fail "16x25: terminal modes changed"
+ok "16x25: the notice wrapped; Ctrl+C ends the program, terminal modes as before"
+
+# q ends it too, in the size many terminals open with.
+start_shell 80 24
+run_kelvara
+wait_for_text "80x24" || fail "80x24: no size notice"
+tm send-keys -t e2e q
+wait_for_text "kelvara exit 0" || fail "80x24: q did not end the program"
+stty_unchanged || fail "80x24: terminal modes changed"
+ok "80x24: q ends the program at the notice"
+
+start_shell 80 25
+run_kelvara
+wait_for_text "KVR (Kelvara) v1.01" || fail "no title screen"
+tm send-keys -t e2e x
+wait_for_screen "$WORK/menu.out" || fail "no main menu"
 tm resize-window -t e2e -x 79 -y 25
 wait_for_text "79x25" || fail "79x25: no size message"
 tm resize-window -t e2e -x 80 -y 25

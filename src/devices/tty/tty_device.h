@@ -5,8 +5,9 @@
 // The model is the truth and the terminal mirrors it: every cell with its code
 // page 437 glyph (an ASCII stand-in outside UTF-8 locales) in the PC colours,
 // the 80x25 screen centred in a larger terminal, and the cursor shown only while
-// a line is typed. A terminal smaller than 80x25 shows one line saying so and
-// the device waits there for a resize; keys typed meanwhile are kept.
+// a line is typed. A terminal smaller than 80x25 shows a notice saying so,
+// wrapped to its width, and the device waits there for a resize; keys typed
+// meanwhile are dropped, but q and Ctrl+C end the run (status 0).
 //
 // Waiting costs nothing: every wait blocks on the input with the caller's
 // deadline as its timeout. SIGTERM, SIGHUP, SIGQUIT, SIGINT and every other
@@ -55,7 +56,8 @@ class TtyDevice : public Device {
   // below it. Never throws.
   void Close(const Screen* finalScreen = nullptr);
 
-  // True once a signal or the loss of the terminal has ended the run.
+  // True once a signal, the loss of the terminal or a quit at the size notice
+  // has ended the run.
   bool Interrupted() const;
 
   // 128 + the signal that ended the run, or that was still pending when Close

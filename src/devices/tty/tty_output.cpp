@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "devices/tty/tty_impl.h"
 
@@ -45,17 +48,53 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
+namespace {
+
+// `text` in lines of at most `width` columns, broken between words; a word
+// longer than a line is cut.
+std::vector<std::string> WrapText(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t space = text.find(' ', at);
+    std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+    at = space == std::string::npos ? text.size() : space + 1;
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace
+
 void TtyDevice::Impl::ShowSizeMessage() {
-  std::string text = "Kelvara needs a terminal of at least 80x25; this one is " +
-                     std::to_string(cols) + "x" + std::to_string(rows) + ".";
-  if (static_cast<int>(text.size()) > cols) text.resize(static_cast<size_t>(cols));
+  const std::string text = "Kelvara needs a terminal of at least 80x25; this one is " +
+                           std::to_string(cols) + "x" + std::to_string(rows) +
+                           ". Enlarge it, or press q or Ctrl+C to quit.";
+  std::vector<std::string> lines = WrapText(text, static_cast<size_t>(cols));
+  if (lines.size() > static_cast<size_t>(rows)) lines.resize(static_cast<size_t>(rows));
   Emit(sgr0);
   attr = TermAttr{};
   attrKnown = true;
   Emit(clear);
-  MoveTo(0, 0);
-  out += text;
-  curY = curX = -1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    MoveTo(static_cast<int>(i), 0);
+    out += lines[i];
+    curY = curX = -1;
+  }
   if (!civis.empty() && cursorShown != 0) {
     Emit(civis);
     cursorShown = 0;

@@ -142,12 +142,19 @@ void TtyDevice::Impl::Refresh() {
   Draw();
 }
 
-// Keys typed meanwhile wait in the decoder for the wait that follows.
+// Keys typed meanwhile are typed blind: they are dropped, but for q and
+// Ctrl+C, which end the program (as it was never shown, with no last screen).
 void TtyDevice::Impl::WaitForSizeChange() {
   while (!gResized) {
     CheckSignals();
     const std::optional<short> events = Block(nullptr);
     if (events && *events != 0) ReadInput(*events);
+    while (const std::optional<PcKey> key = keys->Next(SecondsSinceStart())) {
+      if (key->code == 'q' || key->code == 'Q' || key->code == 3) {
+        interrupted = true;
+        throw InputEnded{0};
+      }
+    }
   }
   CheckSignals();
   gResized = 0;
