@@ -9,13 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,6 +78,7 @@ class PtyTerminal {
     close(master_);
     master_ = -1;
   }
+  int Master() const { return master_; }
   std::optional<PcKey> Key() { return device_->LookForKey(device_->Now() + 2.0); }
 
  private:
@@ -338,6 +342,46 @@ TEST(TerminalDevice, AHugeTerminalCostsNoMemory) {
     unsetenv("LINES");
     unsetenv("COLUMNS");
   }
+}
+
+// A terminal that stops reading: the frames fill its buffer and the device
+// waits for room, but an end signal still ends the run at once.
+TEST(TerminalDevice, EndSignalsAreHonouredWhileTheOutputIsBlocked) {
+  PtyTerminal t("screen");
+  std::atomic<bool> ended{false}, rescued{false};
+  std::thread outside([&] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the signal goes to the device's thread
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(getpid(), SIGTERM);
+    for (int i = 0; i < 300 && !ended; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Not obeyed: the terminal reads again, so the test ends rather than hangs.
+    while (!ended) {
+      rescued = true;
+      char buf[4096];
+      if (read(t.Master(), buf, sizeof buf) <= 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  int status = 0;
+  try {
+    Screen a, b;
+    a.WriteItem(std::string(79, 'a').c_str());
+    b.WriteItem(std::string(79, 'b').c_str());
+    for (int i = 0; i < 100000; ++i) {
+      Screen& s = i % 2 ? a : b;
+      for (int r = 1; r <= 25; ++r) s.SetCell(r, 1, Cell{static_cast<uint8_t>('A' + i % 26), 7, 0});
+      t.Device().Present(s, false);
+    }
+  } catch (const InputEnded& e) {
+    status = e.status;
+  }
+  ended = true;
+  outside.join();
+  EXPECT_EQ(status, 128 + SIGTERM);
+  EXPECT_FALSE(rescued) << "SIGTERM waited until the terminal read again";
 }
 
 TEST(TerminalDevice, HangUpEndsTheWaitAtOnce) {

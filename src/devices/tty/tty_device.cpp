@@ -4,6 +4,7 @@
 // keys and writes the frames itself.
 #include "devices/tty/tty_device.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -66,6 +67,11 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
         "TERM is not set; set it to the terminal's type, for example TERM=xterm-256color");
   }
   InstallSignals();
+  haveShellModes = ::tcgetattr(inFd, &shellModes) == 0;
+  if (const char* name = ::ttyname(outFd)) {
+    writeFd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+  if (writeFd < 0) writeFd = ::dup(outFd);  // blocking: the best there is
   const int inCopy = ::dup(inFd);
   const int outCopy = ::dup(outFd);
   inFile = inCopy >= 0 ? ::fdopen(inCopy, "r") : nullptr;
@@ -82,6 +88,7 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   if (screen == nullptr) {
     if (inFile) std::fclose(inFile);
     if (outFile) std::fclose(outFile);
+    if (writeFd >= 0) ::close(writeFd);
     RestoreSignals();
     int known = 0;
     if (setupterm(type, outFd, &known) == OK) del_curterm(cur_term);
@@ -140,10 +147,16 @@ void TtyDevice::Impl::Close(const Screen* finalScreen) {
   Emit(sgr0);
   Emit(op);
   Emit(cnorm);
-  WriteAll(outFd, out.data(), out.size());
+  const bool reading = Write(out.data(), out.size(), true);
   out.clear();
   if (screen) {
-    endwin();  // the terminal's modes back, out of the alternate screen
+    if (reading) {
+      endwin();  // the terminal's modes back, out of the alternate screen
+    } else if (haveShellModes) {
+      // The library's own output would wait for the terminal forever: the
+      // modes are given back without it.
+      ::tcsetattr(inFd, TCSANOW, &shellModes);
+    }
     delscreen(screen);
     screen = nullptr;
   }
@@ -152,6 +165,8 @@ void TtyDevice::Impl::Close(const Screen* finalScreen) {
   inFile = outFile = nullptr;
   RestoreSignals();
   if (finalScreen && !interrupted) PrintFinalScreen(*finalScreen);
+  if (writeFd >= 0) ::close(writeFd);
+  writeFd = -1;
 }
 
 // --- the device ---

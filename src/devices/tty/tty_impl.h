@@ -11,6 +11,7 @@
 
 #include <curses.h>
 #include <signal.h>
+#include <termios.h>
 
 #include <array>
 #include <chrono>
@@ -42,9 +43,6 @@ std::vector<TerminfoKey> TerminfoKeys();
 // A terminfo string as written out: its padding ("$<5>") removed, since no
 // terminal this runs on needs delays and the output goes in one piece.
 std::string WithoutPadding(const char* s);
-
-// Writes all of `data`, waiting while the terminal is busy; false when it has gone.
-bool WriteAll(int fd, const char* data, size_t size);
 
 // A cell as the terminal is known to show it.
 struct Shown {
@@ -91,6 +89,10 @@ struct TtyDevice::Impl {
   void SetAttr(const TermAttr& a);
   void Emit(const std::string& cap) { out += cap; }
   void Flush();
+  // Writes all of `data`, waiting while the terminal is busy; false when it
+  // has gone, or (`closing`) when it takes nothing for a second or a signal
+  // comes. Not closing, an end signal during the wait throws InputEnded.
+  bool Write(const char* data, size_t size, bool closing);
   void Bell();
   void PrintFinalScreen(const Screen& screen);
 
@@ -98,6 +100,11 @@ struct TtyDevice::Impl {
 
   int inFd;
   int outFd;
+  // The frames go out through a descriptor of the terminal's own, opened
+  // non-blocking (the flag would otherwise be shared with the shell's).
+  int writeFd = -1;
+  termios shellModes{};  // the terminal's modes as found
+  bool haveShellModes = false;
   FILE* inFile = nullptr;
   FILE* outFile = nullptr;
   SCREEN* screen = nullptr;

@@ -30,18 +30,30 @@ std::string WithoutPadding(const char* s) {
   return out;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
+bool TtyDevice::Impl::Write(const char* data, size_t size, bool closing) {
+  // A terminal that stops reading (a stalled connection, a paused pane) fills
+  // its buffer: the wait for room lets the end signals in, like every wait.
+  // While closing, the run is over: a signal, or a second with no byte taken,
+  // gives the writing up instead.
+  double giveUp = SecondsSinceStart() + 1.0;
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    const ssize_t n = ::write(writeFd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
+      giveUp = SecondsSinceStart() + 1.0;
       continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, -1);
-    } else {
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    if (closing && SecondsSinceStart() >= giveUp) return false;
+    pollfd p{writeFd, POLLOUT, 0};
+    const timespec tick{0, 100'000'000};
+    const int r = ::ppoll(&p, 1, closing ? &tick : nullptr, &waitMask);
+    if (r < 0 && errno == EINTR) {
+      if (closing) return false;
+      CheckSignals();  // throws for an end signal
+    } else if (r > 0 && (p.revents & (POLLERR | POLLNVAL | POLLHUP))) {
       return false;
     }
   }
@@ -194,7 +206,7 @@ void TtyDevice::Impl::Draw() {
 
 void TtyDevice::Impl::Flush() {
   if (out.empty()) return;
-  const bool ok = WriteAll(outFd, out.data(), out.size());
+  const bool ok = Write(out.data(), out.size(), false);
   out.clear();
   if (!ok) TerminalGone();
 }
@@ -227,7 +239,7 @@ void TtyDevice::Impl::PrintFinalScreen(const Screen& s) {
     for (int c = 1; c <= width; ++c) text += glyphs[s.At(r, c).ch];
     text += '\n';
   }
-  WriteAll(outFd, text.data(), text.size());
+  Write(text.data(), text.size(), true);
 }
 
 }  // namespace kelvara
