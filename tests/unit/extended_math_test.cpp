@@ -1,0 +1,502 @@
+// e^x, sine, cosine and arctangent of extended-precision values: the constants
+// derived again from first principles, worked values on every machine, and on
+// x86-64 a comparison with the C library's long double functions over the
+// inputs the topics give them.
+#include "numbers/extended_math.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kelvara {
+namespace {
+
+namespace c = extended_math_constants;
+
+// ---------------------------------------------------------------------------
+// A fixed-point number with many bits, enough to derive the constants: 32-bit
+// words, least significant first, the last word the whole part.
+struct Big {
+  std::vector<uint32_t> w;
+  explicit Big(int fractionWords, uint32_t whole = 0)
+      : w(static_cast<std::size_t>(fractionWords) + 1, 0) {
+    w.back() = whole;
+  }
+  Big& Divide(uint32_t d) {
+    uint64_t rest = 0;
+    for (std::size_t i = w.size(); i-- > 0;) {
+      const uint64_t cur = (rest << 32) | w[i];
+      w[i] = static_cast<uint32_t>(cur / d);
+      rest = cur % d;
+    }
+    return *this;
+  }
+  Big& Multiply(uint32_t m) {
+    uint64_t carry = 0;
+    for (auto& word : w) {
+      const uint64_t cur = uint64_t{word} * m + carry;
+      word = static_cast<uint32_t>(cur);
+      carry = cur >> 32;
+    }
+    return *this;
+  }
+  Big& Add(const Big& b, bool subtract = false) {
+    int64_t carry = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const int64_t cur = int64_t{w[i]} + (subtract ? -int64_t{b.w[i]} : int64_t{b.w[i]}) + carry;
+      w[i] = static_cast<uint32_t>(cur);
+      carry = cur >> 32;  // arithmetic shift: -1 on a borrow
+    }
+    return *this;
+  }
+  bool IsZero() const {
+    for (uint32_t word : w)
+      if (word != 0) return false;
+    return true;
+  }
+  // The bit `i` counted from the binary point down (1 = the first fraction bit).
+  int FractionBit(int i) const {
+    const int fromBottom = 32 * static_cast<int>(w.size() - 1) - i;
+    return (w[static_cast<std::size_t>(fromBottom / 32)] >> (fromBottom % 32)) & 1;
+  }
+};
+
+// atan(p / q) = sum of (-1)^n (p/q)^(2n+1) / (2n+1), for p/q well below 1.
+Big ArcTangent(uint32_t p, uint32_t q, int fractionWords) {
+  Big sum(fractionWords), power(fractionWords, 1);
+  power.Multiply(p).Divide(q);
+  for (uint32_t n = 0; !power.IsZero(); ++n) {
+    Big term = power;
+    sum.Add(term.Divide(2 * n + 1), n % 2 == 1);
+    power.Multiply(p * p).Divide(q * q);
+  }
+  return sum;
+}
+
+// pi = 16 atan(1/5) - 4 atan(1/239) (Machin).
+Big Pi(int fractionWords) {
+  Big pi = ArcTangent(1, 5, fractionWords);
+  pi.Multiply(16).Add(ArcTangent(1, 239, fractionWords).Multiply(4), true);
+  return pi;
+}
+
+// round(v 2^count) for v below 1, as 64-bit words, most significant first.
+std::vector<uint64_t> RoundedBits(const Big& v, int count) {
+  const auto n = static_cast<std::size_t>((count + 63) / 64);
+  std::vector<uint64_t> words(n, 0);
+  for (int i = 1; i <= count; ++i) {
+    const auto at = static_cast<std::size_t>(count - i);  // from the bottom
+    words[n - 1 - at / 64] |= uint64_t(v.FractionBit(i)) << (at % 64);
+  }
+  if (v.FractionBit(count + 1) != 0) {  // never a tie for these irrational numbers
+    for (std::size_t i = n; i-- > 0;)
+      if (++words[i] != 0) break;
+  }
+  return words;
+}
+
+TEST(ExtendedMathConstants, TwoOverPiHasTheBitsOfTwoOverPi) {
+  // 2/pi to a few words more than the table; the last bits of the series may be
+  // off by a few units, so the table's bits must agree with everything but them.
+  constexpr int kBits = 64 * c::kTwoOverPiWords;
+  const int fractionWords = kBits / 32 + 4;
+  Big twoOverPi(fractionWords);
+  {
+    // 2/pi = 2 / (16 atan(1/5) - 4 atan(1/239)): by long division, bit by bit,
+    // of 2 by pi, both held as whole numbers of units 2^-(32 fractionWords).
+    const Big pi = Pi(fractionWords);
+    Big rest(fractionWords, 2);
+    for (int i = 1; i <= kBits + 64; ++i) {
+      rest.Multiply(2);
+      Big trial = rest;
+      trial.Add(pi, true);
+      if (static_cast<int32_t>(trial.w.back()) >= 0) {
+        rest = trial;
+        const int fromBottom = 32 * fractionWords - i;
+        twoOverPi.w[static_cast<std::size_t>(fromBottom / 32)] |= uint32_t{1} << (fromBottom % 32);
+      }
+    }
+  }
+  for (int i = 0; i < kBits; ++i) {
+    const int expected = twoOverPi.FractionBit(i + 1);
+    const int actual = static_cast<int>((c::kTwoOverPi[i / 64] >> (63 - i % 64)) & 1);
+    ASSERT_EQ(actual, expected) << "bit " << i + 1 << " of 2/pi";
+  }
+}
+
+TEST(ExtendedMathConstants, PiLnTwoAndTheArcTangentsOfEighths) {
+  constexpr int kWords = 10;  // 320 fraction bits
+  const Big pi = Pi(kWords);
+  Big halfPi = pi;
+  halfPi.Divide(2);
+  Big halfPiFraction = halfPi;  // pi/2 = 1.57...: the first bit is the whole part
+  halfPiFraction.w.back() = 0;
+  const auto half = RoundedBits(halfPiFraction, 127);
+  EXPECT_EQ(half[0] | (uint64_t{1} << 63), c::kHalfPi[0]);
+  EXPECT_EQ(half[1], c::kHalfPi[1]);
+  // ln 2 = sum of 1 / (k 2^k).
+  Big ln2(kWords), power(kWords, 1);
+  for (uint32_t k = 1; !power.Divide(2).IsZero(); ++k) {
+    Big term = power;
+    ln2.Add(term.Divide(k));
+  }
+  const auto ln2Bits = RoundedBits(ln2, 192);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ln2Bits[static_cast<std::size_t>(i)], c::kLn2[i]) << i;
+  // atan(k/8): by its series for k < 8, pi/4 for k = 8.
+  for (uint32_t k = 1; k <= 8; ++k) {
+    Big a = k < 8 ? ArcTangent(k, 8, kWords) : pi;
+    if (k == 8) a.Divide(4);
+    const auto bits = RoundedBits(a, 127);
+    EXPECT_EQ(bits[0], c::kAtanEighths[k - 1][0]) << "atan(" << k << "/8)";
+    EXPECT_EQ(bits[1], c::kAtanEighths[k - 1][1]) << "atan(" << k << "/8)";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Worked values, the same on every machine: each expected result is the
+// exact value rounded to nearest (computed separately to hundreds of digits).
+
+struct Worked {
+  const char* what;
+  ExtendedBits (*function)(ExtendedBits);
+  ExtendedBits x, expected;
+};
+
+const Worked kWorked[] = {
+    {"e^1", ExpBits, {0x8000000000000000, 0x3FFF}, {0xADF85458A2BB4A9B, 0x4000}},
+    {"e^-1", ExpBits, {0x8000000000000000, 0xBFFF}, {0xBC5AB1B16779BE35, 0x3FFD}},
+    {"e^-t/RC, t = 1E-13, R = C = 1",
+     ExpBits,
+     {0xE12E130000000000, 0xBFD3},
+     {0xFFFFFFFFFFE3DA3E, 0x3FFE}},
+    {"e^2^-64, just above a tie: up",
+     ExpBits,
+     {0x8000000000000000, 0x3FBF},
+     {0x8000000000000001, 0x3FFF}},
+    {"e^-2^-65, just above a tie: 1",
+     ExpBits,
+     {0x8000000000000000, 0xBFBE},
+     {0x8000000000000000, 0x3FFF}},
+    {"e^-2^-64", ExpBits, {0x8000000000000000, 0xBFBF}, {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
+    {"e^11356.5", ExpBits, {0xB172000000000000, 0x400C}, {0xFA13DBA329DD768D, 0x7FFE}},
+    {"e^-11390, a denormal", ExpBits, {0xB1F8000000000000, 0xC00C}, {0x0000000000001A0E, 0x0000}},
+    {"e^-11355", ExpBits, {0xB16C000000000000, 0xC00C}, {0x92CF78AB801959C5, 0x0001}},
+    {"e^19.88..., glibc off in the double",
+     ExpBits,
+     {0x9F18348236100000, 0x4003},
+     {0xCE969D5AF3FE0401, 0x401B}},
+    {"sin 1", SinBits, {0x8000000000000000, 0x3FFF}, {0xD76AA47848677021, 0x3FFE}},
+    {"sin 90 degrees", SinBits, {0xC90FDAA22168C03E, 0x3FFF}, {0x8000000000000000, 0x3FFF}},
+    {"sin 180 degrees", SinBits, {0xC90FDAA22168C03E, 0x4000}, {0xFB62633145C06E0E, 0x3FC9}},
+    {"sin -630 degrees", SinBits, {0xAFEDDF4DDD3BA836, 0xC002}, {0x8000000000000000, 0x3FFF}},
+    {"sin 1E20 degrees", SinBits, {0xC1C53DA909C30D63, 0x403B}, {0xC66E03000EB3CCE1, 0x3FFE}},
+    {"sin 2^16383", SinBits, {0x8000000000000000, 0x7FFE}, {0xC75A96426D98D104, 0x3FFD}},
+    {"sin of the largest value",
+     SinBits,
+     {0xFFFFFFFFFFFFFFFF, 0x7FFE},
+     {0xFDFD9D4B6D0E5F7C, 0x3FFE}},
+    {"sin 9.46..., glibc off in the double",
+     SinBits,
+     {0x97740A8A868EC000, 0x4002},
+     {0xA81A79E067B1D401, 0xBFFA}},
+    {"sin of a denormal", SinBits, {0x0000000000000060, 0x0000}, {0x0000000000000060, 0x0000}},
+    {"cos 1", CosBits, {0x8000000000000000, 0x3FFF}, {0x8A51407DA8345C92, 0x3FFE}},
+    {"cos 90 degrees", CosBits, {0xC90FDAA22168C03E, 0x3FFF}, {0xFB62633145C06E0E, 0x3FC8}},
+    {"cos 180 degrees", CosBits, {0xC90FDAA22168C03E, 0x4000}, {0x8000000000000000, 0xBFFF}},
+    {"cos -630 degrees", CosBits, {0xAFEDDF4DDD3BA836, 0xC002}, {0xDC1616CB1D08604D, 0xBFCB}},
+    {"cos 1E20 degrees", CosBits, {0xC1C53DA909C30D63, 0x403B}, {0xA1BEE00337F2ECA9, 0x3FFE}},
+    {"cos of the largest value",
+     CosBits,
+     {0xFFFFFFFFFFFFFFFF, 0x7FFE},
+     {0x800BBD0061D4F543, 0xBFFC}},
+    {"cos 2^-40", CosBits, {0x8000000000000000, 0x3FD7}, {0x8000000000000000, 0x3FFF}},
+    {"atan 1 = pi/4", AtanBits, {0x8000000000000000, 0x3FFF}, {0xC90FDAA22168C235, 0x3FFE}},
+    {"atan -1", AtanBits, {0x8000000000000000, 0xBFFF}, {0xC90FDAA22168C235, 0xBFFE}},
+    {"atan 3", AtanBits, {0xC000000000000000, 0x4000}, {0x9FE0BB5BD42AFFEC, 0x3FFF}},
+    {"atan 1E-10", AtanBits, {0xDBE6FECEBDEDD800, 0x3FDD}, {0xDBE6FECEBDEDD800, 0x3FDD}},
+    {"atan 2^100", AtanBits, {0x8000000000000000, 0x4063}, {0xC90FDAA22168C235, 0x3FFF}},
+    {"atan of the largest value",
+     AtanBits,
+     {0xFFFFFFFFFFFFFFFF, 0x7FFE},
+     {0xC90FDAA22168C235, 0x3FFF}},
+    {"atan of a denormal", AtanBits, {0x0000000000000005, 0x0000}, {0x0000000000000005, 0x0000}},
+    {"atan -1.35..., glibc off in the double",
+     AtanBits,
+     {0xAD4C68033CA3B000, 0xBFFF},
+     {0xEF439008F60F6401, 0xBFFE}},
+
+};
+
+TEST(ExtendedMath, WorkedValues) {
+  for (const Worked& w : kWorked) {
+    const ExtendedBits r = w.function(w.x);
+    EXPECT_EQ(r.significand, w.expected.significand) << w.what;
+    EXPECT_EQ(r.signExponent, w.expected.signExponent) << w.what;
+  }
+}
+
+constexpr uint64_t kTop = uint64_t{1} << 63;
+constexpr ExtendedBits kPlusInf = ExtendedBits::Make(false, 0x7FFF, kTop);
+constexpr ExtendedBits kMinusInf = ExtendedBits::Make(true, 0x7FFF, kTop);
+constexpr ExtendedBits kPlusZero = ExtendedBits::Make(false, 0, 0);
+constexpr ExtendedBits kMinusZero = ExtendedBits::Make(true, 0, 0);
+constexpr ExtendedBits kOne = ExtendedBits::Make(false, 0x3FFF, kTop);
+constexpr ExtendedBits kHalfPiRounded = ExtendedBits::Make(false, 0x3FFF, 0xC90FDAA22168C235);
+constexpr ExtendedBits kDefaultNaN = ExtendedBits::Make(true, 0x7FFF, 0xC000000000000000);
+
+TEST(ExtendedMath, SpecialValues) {
+  const ExtendedBits signalling = ExtendedBits::Make(true, 0x7FFF, kTop | 5);
+  const ExtendedBits quieted = ExtendedBits::Make(true, 0x7FFF, kTop | (kTop >> 1) | 5);
+  const ExtendedBits largest = ExtendedBits::Make(false, 0x7FFE, ~uint64_t{0});
+  struct Case {
+    const char* what;
+    ExtendedBits (*function)(ExtendedBits);
+    ExtendedBits x, expected;
+  } const cases[] = {
+      {"e^NaN", ExpBits, signalling, quieted},
+      {"sin NaN", SinBits, signalling, quieted},
+      {"cos NaN", CosBits, signalling, quieted},
+      {"atan NaN", AtanBits, signalling, quieted},
+      {"e^+inf", ExpBits, kPlusInf, kPlusInf},
+      {"e^-inf", ExpBits, kMinusInf, kPlusZero},
+      {"e^+0", ExpBits, kPlusZero, kOne},
+      {"e^-0", ExpBits, kMinusZero, kOne},
+      {"e^11357, past the largest value", ExpBits,
+       ExtendedBits::Make(false, 0x400C, 0xB174000000000000), kPlusInf},
+      {"e^largest", ExpBits, largest, kPlusInf},
+      {"e^-11500, below the least denormal", ExpBits,
+       ExtendedBits::Make(true, 0x400C, 0xB3B0000000000000), kPlusZero},
+      {"e^-largest", ExpBits, ExtendedBits::Make(true, 0x7FFE, ~uint64_t{0}), kPlusZero},
+      {"e^tiny denormal", ExpBits, ExtendedBits::Make(true, 0, 1), kOne},
+      {"sin +inf", SinBits, kPlusInf, kDefaultNaN},
+      {"cos -inf", CosBits, kMinusInf, kDefaultNaN},
+      {"sin -0", SinBits, kMinusZero, kMinusZero},
+      {"sin +0", SinBits, kPlusZero, kPlusZero},
+      {"cos -0", CosBits, kMinusZero, kOne},
+      {"atan +inf", AtanBits, kPlusInf, kHalfPiRounded},
+      {"atan -inf", AtanBits, kMinusInf,
+       ExtendedBits::Make(true, 0x3FFF, kHalfPiRounded.significand)},
+      {"atan -0", AtanBits, kMinusZero, kMinusZero},
+      {"e^unnormal", ExpBits, ExtendedBits::Make(false, 0x3FFF, 1), kDefaultNaN},
+  };
+  for (const Case& k : cases) {
+    const ExtendedBits r = k.function(k.x);
+    EXPECT_EQ(r.significand, k.expected.significand) << k.what;
+    EXPECT_EQ(r.signExponent, k.expected.signExponent) << k.what;
+  }
+}
+
+// Sine and cosine are odd and even for every size of argument, the reduction
+// included; atan(-x) = -atan(x).
+TEST(ExtendedMath, Symmetries) {
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 20000; ++i) {
+    const auto field = static_cast<int>(rng() % 0x7FFF);
+    const ExtendedBits x = ExtendedBits::Make(false, field, field == 0 ? rng() >> 1 : rng() | kTop);
+    const ExtendedBits minus = ExtendedBits::Make(true, field, x.significand);
+    const ExtendedBits s = SinBits(x), sm = SinBits(minus);
+    EXPECT_EQ(s.significand, sm.significand);
+    EXPECT_EQ(s.signExponent ^ 0x8000, sm.signExponent);
+    EXPECT_EQ(CosBits(x), CosBits(minus));
+    const ExtendedBits a = AtanBits(x), am = AtanBits(minus);
+    EXPECT_EQ(a.signExponent ^ 0x8000, am.signExponent);
+    EXPECT_EQ(a.significand, am.significand);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Against the C library's long double functions, where long double is the x87
+// format.
+
+#if LDBL_MANT_DIG == 64
+constexpr bool kHasExtended = true;
+#else
+constexpr bool kHasExtended = false;
+#endif
+
+ExtendedBits ToBits(long double v) {
+  unsigned char bytes[sizeof v] = {};
+  std::memcpy(bytes, &v, sizeof v);
+  ExtendedBits b;
+  std::memcpy(&b.significand, bytes, 8);
+  std::memcpy(&b.signExponent, bytes + 8, 2);
+  return b;
+}
+
+long double FromBits(ExtendedBits b) {
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &b.significand, 8);
+  std::memcpy(bytes + 8, &b.signExponent, 2);
+  long double v;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+// The place of a finite value among all finite values of its sign.
+__extension__ typedef __int128 i128;
+i128 Ordinal(ExtendedBits b) {
+  const i128 magnitude = b.Exponent() == 0
+                             ? i128(b.significand)
+                             : (i128(b.Exponent()) << 63) + i128(b.significand - kTop);
+  return b.Negative() ? -magnitude : magnitude;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kValues = 100000;  // the sanitizers slow everything twentyfold
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kValues = 100000;
+#else
+constexpr int kValues = 1000000;
+#endif
+#else
+constexpr int kValues = 1000000;
+#endif
+
+struct Tally {
+  int values = 0, lastBit = 0, doubles = 0, singles = 0, beyondOneUnit = 0;
+  // Whether the results may be no more than one unit in the last place apart
+  // (not for 1 - e^x, where a unit of e^x is many of the difference).
+  bool unitsApart = true;
+  void Compare(const char* what, ExtendedBits x, ExtendedBits ours, long double theirs) {
+    ++values;
+    const long double mine = FromBits(ours);
+    if (std::isnan(mine) || std::isnan(theirs)) {
+      EXPECT_TRUE(std::isnan(mine) && std::isnan(theirs))
+          << what << " of " << std::hexfloat << FromBits(x) << ": " << mine << " against "
+          << theirs;
+      return;
+    }
+    const ExtendedBits ref = ToBits(theirs);
+    if (ours == ref) return;
+    ++lastBit;
+    if (static_cast<double>(mine) != static_cast<double>(theirs)) ++doubles;
+    if (static_cast<float>(mine) != static_cast<float>(theirs)) ++singles;
+    const i128 apart = Ordinal(ours) - Ordinal(ref);
+    if (unitsApart && (std::isinf(mine) || std::isinf(theirs) || apart > 1 || apart < -1)) {
+      if (++beyondOneUnit <= 5)
+        ADD_FAILURE() << what << " of " << std::hexfloat << FromBits(x) << ": " << mine
+                      << " against " << theirs;
+    }
+  }
+  void Report(const char* what) const {
+    std::printf("%-44s %8d values: %6d differ in the last bit, %d as doubles, %d as singles\n",
+                what, values, lastBit, doubles, singles);
+    EXPECT_EQ(beyondOneUnit, 0) << what;
+    EXPECT_EQ(singles, 0) << what;
+  }
+};
+
+double LogUniform(std::mt19937_64& rng, double low, double high) {
+  return std::exp(std::uniform_real_distribution<double>(std::log(low), std::log(high))(rng));
+}
+
+float RandomFloat(std::mt19937_64& rng, double low, double high) {
+  return static_cast<float>(LogUniform(rng, low, high));
+}
+
+TEST(ExtendedMathAgainstTheCLibrary, Exponential) {
+  if (!kHasExtended)
+    GTEST_SKIP() << "long double is not the x87 format here: nothing to compare with";
+  std::mt19937_64 rng(11);
+  Tally rc, tiny, oneMinus, edges;
+  oneMinus.unitsApart = false;
+  for (int i = 0; i < kValues; ++i) {
+    // x = -t / (C R) for the entered capacitance, resistance and time.
+    const float t = (rng() % 8 == 0 ? -1 : 1) * RandomFloat(rng, 1e-12, 1e6);
+    const float cap = RandomFloat(rng, 1e-12, 1e3);
+    const float r = RandomFloat(rng, 1e-3, 1e9);
+    const long double x = -static_cast<long double>(t) / (static_cast<long double>(cap) * r);
+    rc.Compare("e^x", ToBits(x), ExpBits(ToBits(x)), expl(x));
+  }
+  for (int i = 0; i < kValues; ++i) {
+    // |x| from 1E-22 to 1E-4, and 1 - e^x as the charging voltage takes it.
+    const long double x =
+        (rng() % 2 == 0 ? -1.0L : 1.0L) * static_cast<long double>(LogUniform(rng, 1e-22, 1e-4));
+    const ExtendedBits ours = ExpBits(ToBits(x));
+    const long double theirs = expl(x);
+    tiny.Compare("e^x", ToBits(x), ours, theirs);
+    oneMinus.Compare("1 - e^x", ToBits(x), ToBits(1 - FromBits(ours)), 1 - theirs);
+  }
+  for (int i = 0; i < kValues; ++i) {
+    // The overflow edge (11356.52) and the denormal results (below -11355.1).
+    const long double x = i % 2 == 0 ? std::uniform_real_distribution<double>(11350, 11357)(rng)
+                                     : std::uniform_real_distribution<double>(-11410, -11340)(rng);
+    edges.Compare("e^x", ToBits(x), ExpBits(ToBits(x)), expl(x));
+  }
+  rc.Report("e^x, x = -t/(RC)");
+  tiny.Report("e^x, 1E-22 < |x| < 1E-4");
+  oneMinus.Report("1 - e^x, 1E-22 < |x| < 1E-4");
+  edges.Report("e^x, overflow and denormal edges");
+}
+
+constexpr long double kDegreesPerRadian = 57.29577951308232;
+
+TEST(ExtendedMathAgainstTheCLibrary, SineAndCosine) {
+  if (!kHasExtended)
+    GTEST_SKIP() << "long double is not the x87 format here: nothing to compare with";
+  std::mt19937_64 rng(12);
+  Tally sin90, cos90, sinDeg, cosDeg, sinHuge, cosHuge;
+  for (int i = 0; i < kValues; ++i) {
+    // Multiples of 90 and of 180 degrees, up to 1E15 degrees.
+    const auto k = static_cast<int64_t>(rng() % 2000001) - 1000000;
+    const double scale = i % 4 == 0 ? 1 : i % 4 == 1 ? 1e3 : i % 4 == 2 ? 1e6 : 1e9;
+    const double angle = static_cast<double>(k) * (i % 2 == 0 ? 90.0 : 180.0) * scale;
+    const long double x = angle / kDegreesPerRadian;
+    sin90.Compare("sin", ToBits(x), SinBits(ToBits(x)), sinl(x));
+    cos90.Compare("cos", ToBits(x), CosBits(ToBits(x)), cosl(x));
+  }
+  for (int i = 0; i < kValues; ++i) {
+    // Any angle up to 1E20 degrees.
+    const double angle = (rng() % 2 == 0 ? -1 : 1) * LogUniform(rng, 1e-6, 1e20);
+    const long double x = angle / kDegreesPerRadian;
+    sinDeg.Compare("sin", ToBits(x), SinBits(ToBits(x)), sinl(x));
+    cosDeg.Compare("cos", ToBits(x), CosBits(ToBits(x)), cosl(x));
+  }
+  for (int i = 0; i < kValues; ++i) {
+    // Any finite value, most of them huge.
+    const auto field = static_cast<int>(rng() % 0x7FFF);
+    const ExtendedBits x =
+        ExtendedBits::Make(rng() % 2 == 0, field, field == 0 ? rng() >> 1 : rng() | kTop);
+    sinHuge.Compare("sin", x, SinBits(x), sinl(FromBits(x)));
+    cosHuge.Compare("cos", x, CosBits(x), cosl(FromBits(x)));
+  }
+  sin90.Report("sin, multiples of 90 and 180 degrees");
+  cos90.Report("cos, multiples of 90 and 180 degrees");
+  sinDeg.Report("sin, angles up to 1E20 degrees");
+  cosDeg.Report("cos, angles up to 1E20 degrees");
+  sinHuge.Report("sin, any finite radians");
+  cosHuge.Report("cos, any finite radians");
+}
+
+TEST(ExtendedMathAgainstTheCLibrary, ArcTangent) {
+  if (!kHasExtended)
+    GTEST_SKIP() << "long double is not the x87 format here: nothing to compare with";
+  std::mt19937_64 rng(13);
+  Tally ratios, any;
+  for (int i = 0; i < kValues; ++i) {
+    // X / R for a reactance and a resistance of any sizes.
+    const double x = (rng() % 2 == 0 ? -1 : 1) * LogUniform(rng, 1e-150, 1e150);
+    const double r = (rng() % 2 == 0 ? -1 : 1) * LogUniform(rng, 1e-150, 1e150);
+    const long double q = static_cast<long double>(x) / r;
+    ratios.Compare("atan", ToBits(q), AtanBits(ToBits(q)), atanl(q));
+  }
+  for (int i = 0; i < kValues; ++i) {
+    const auto field = static_cast<int>(rng() % 0x7FFF);
+    const ExtendedBits x =
+        ExtendedBits::Make(rng() % 2 == 0, field, field == 0 ? rng() >> 1 : rng() | kTop);
+    any.Compare("atan", x, AtanBits(x), atanl(FromBits(x)));
+  }
+  ratios.Report("atan, X / R");
+  any.Report("atan, any finite value");
+}
+
+}  // namespace
+}  // namespace kelvara
