@@ -64,6 +64,10 @@ void WebDevice::WaitForPress(double deadline) {
 
 std::optional<PcKey> WebDevice::LookForKey(double deadline) {
   if (keys_.empty()) kelvara_web_looking();
+  return NextPress(deadline);
+}
+
+std::optional<PcKey> WebDevice::NextPress(double deadline) {
   while (keys_.empty()) {
     if (deadline <= Now()) return std::nullopt;
     WaitForPress(deadline);
@@ -74,7 +78,7 @@ std::optional<PcKey> WebDevice::LookForKey(double deadline) {
 }
 
 std::optional<PcKey> WebDevice::Sleep(double deadline) {
-  return LookForKey(deadline);
+  return NextPress(deadline);
 }
 
 void WebDevice::Present(const Screen& screen, bool cursorVisible) {

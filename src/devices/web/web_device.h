@@ -32,6 +32,8 @@ class WebDevice : public Device {
   static WebDevice* Current();
 
  private:
+  // The next press, waiting for it until `deadline` at most.
+  std::optional<PcKey> NextPress(double deadline);
   // Waits until `deadline` or the next press, whichever comes first.
   void WaitForPress(double deadline);
 
