@@ -297,5 +297,17 @@
   fontLoaded.catch((error) => {
     show(location.protocol === 'file:' ? fileMessage : 'The screen font did not load: ' + error);
   });
-  if (location.protocol === 'file:') statusLine.textContent = 'Opened from a file';
+  // A load that fails before the program starts (the WebAssembly fetch refused
+  // from a file page, a missing file) says so instead of leaving a blank page.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (state.ready) return;
+    statusLine.textContent = 'Not started';
+    show(location.protocol === 'file:' ? fileMessage :
+      'The program could not be loaded: ' + (event.reason && event.reason.message || event.reason));
+  });
+  if (location.protocol === 'file:') {
+    statusLine.textContent = 'Opened from a file';
+    // Most browsers refuse a file page's fetches: say how to serve it then.
+    fetch('kelvara.wasm').catch(() => { statusLine.textContent = 'Not started'; show(fileMessage); });
+  }
 })();

@@ -84,7 +84,7 @@ test('cells are drawn in the PC palette', async () => {
   assert.ok(logoCol > 0);
   assert.equal(await at(5, logoCol, 4, 14), '#FFFF55');   // the glyph's ink: yellow
   assert.equal(await at(5, logoCol, 4, 2), '#AA00AA');    // above the half: magenta
-  assert.equal(await at(7, 40, 4, 8), '#00AAAA');         // the address box: cyan
+  assert.equal(await at(6, 45, 4, 8), '#00AAAA');         // the address box: cyan
   await page.close();
 });
 
@@ -92,7 +92,10 @@ test('Ctrl+C in a topic is trapped and sounds the warning', async () => {
   const { page } = await openProgram(browser, site.url);
   for (const key of ['Space', '2']) { await untilLooking(page); await page.keyboard.press(key); }
   await untilLooking(page);
+  // Typed into an entry, the trap's Ctrl+C sounds once the line is entered.
   await page.keyboard.press('Control+KeyC');
+  await untilLooking(page);
+  await page.keyboard.press('Enter');
   await untilLooking(page);
   const sounds = await page.evaluate(() => kelvara.sounds);
   // The two-tone warning: 1000 Hz then 750 Hz, one tick (1/18.2 s) each.
@@ -110,8 +113,10 @@ test('the exit pager pages the help file, then the page offers a new start', asy
   let text = await page.evaluate(() => kelvara.screenText());
   assert.match(text, /-- More --/);
   assert.match(text, /Operator's Notes/);
-  await page.keyboard.press('Space');
-  await page.waitForFunction(() => kelvara.ended !== null);
+  for (let pages = 0; pages < 30 && !(await page.evaluate(() => kelvara.ended !== null)); pages++) {
+    await page.keyboard.press('Space');
+    await untilLooking(page);
+  }
   assert.equal(await page.evaluate(() => kelvara.ended), 0);
   const message = page.locator('#message');
   assert.match(await message.innerText(), /ended/);
