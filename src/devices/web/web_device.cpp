@@ -1,0 +1,112 @@
+#include "devices/web/web_device.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/screen.h"
+
+namespace kelvara {
+
+namespace {
+
+WebDevice* current = nullptr;
+
+// The page's side (web/kelvara.js): it draws, sounds and wakes the program.
+
+// Resolves after `ms` milliseconds (never, when negative) or at the next
+// press, whichever comes first; the program is suspended meanwhile.
+EM_ASYNC_JS(void, kelvara_web_wait, (double ms), { await Module.kelvaraWait(ms); });
+
+// 2000 cells, each the character in the low byte and the PC attribute byte in
+// the high one; then the cursor.
+EM_JS(void, kelvara_web_present, (const uint16_t* cells, int row, int col, int cursorVisible),
+      { Module.kelvaraPresent(cells, row, col, cursorVisible); });
+
+EM_JS(void, kelvara_web_tone, (int frequency, double ticks, double seconds),
+      { Module.kelvaraTone(frequency, ticks, seconds); });
+
+EM_JS(void, kelvara_web_beep, (void), { Module.kelvaraBeep(); });
+
+// The program looks for a key and none is waiting (tests deliver their next
+// key then, as the headless runner does).
+EM_JS(void, kelvara_web_looking, (void), { Module.kelvaraLooking(); });
+
+}  // namespace
+
+WebDevice::WebDevice() : start_(emscripten_get_now() / 1000) {
+  current = this;
+}
+
+WebDevice::~WebDevice() {
+  if (current == this) current = nullptr;
+}
+
+WebDevice* WebDevice::Current() {
+  return current;
+}
+
+double WebDevice::Now() {
+  return emscripten_get_now() / 1000 - start_;
+}
+
+void WebDevice::WaitForPress(double deadline) {
+  if (std::isinf(deadline) && deadline > 0) {
+    kelvara_web_wait(-1);
+    return;
+  }
+  const double ms = (deadline - Now()) * 1000;
+  if (ms > 0) kelvara_web_wait(ms);
+}
+
+std::optional<PcKey> WebDevice::LookForKey(double deadline) {
+  if (keys_.empty()) kelvara_web_looking();
+  return NextPress(deadline);
+}
+
+std::optional<PcKey> WebDevice::NextPress(double deadline) {
+  while (keys_.empty()) {
+    if (deadline <= Now()) return std::nullopt;
+    WaitForPress(deadline);
+  }
+  const PcKey key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::optional<PcKey> WebDevice::Sleep(double deadline) {
+  return NextPress(deadline);
+}
+
+void WebDevice::Present(const Screen& screen, bool cursorVisible) {
+  std::array<uint16_t, kRows * kCols> cells;
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = screen.At(r, c);
+      cells[static_cast<size_t>((r - 1) * kCols + (c - 1))] =
+          static_cast<uint16_t>(cell.ch | (Attribute(cell.fg, cell.bg) << 8));
+    }
+  }
+  kelvara_web_present(cells.data(), screen.Row(), screen.Col(), cursorVisible ? 1 : 0);
+}
+
+void WebDevice::Play(const Sound& sound) {
+  if (sound.kind == Sound::Kind::Beep) {
+    kelvara_web_beep();
+  } else {
+    kelvara_web_tone(sound.frequency, static_cast<double>(sound.ticks),
+                     static_cast<double>(sound.ticks) / kTicksPerSecond);
+  }
+}
+
+bool WebDevice::Press(const BrowserKey& press) {
+  const std::optional<PcKey> key = PcKeyForBrowser(press);
+  if (!key) return false;
+  keys_.push_back(*key);
+  return true;
+}
+
+}  // namespace kelvara

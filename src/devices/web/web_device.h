@@ -1,0 +1,44 @@
+// The browser behind the console: the page's canvas shows the screen, its key
+// events are the keyboard, performance.now() is the clock and WebAudio the
+// speaker. The program blocks as everywhere else; while it waits, ASYNCIFY
+// hands control back to the browser's event loop until a key arrives or the
+// deadline passes, so a waiting page uses no processor time.
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "console/device.h"
+#include "devices/web/web_keys.h"
+
+namespace kelvara {
+
+class WebDevice : public Device {
+ public:
+  WebDevice();
+  ~WebDevice() override;
+
+  std::optional<PcKey> LookForKey(double deadline) override;
+  std::optional<PcKey> Sleep(double deadline) override;
+  double Now() override;
+  void Present(const Screen& screen, bool cursorVisible) override;
+  void Play(const Sound& sound) override;
+
+  // A press from the page; true when it is a PC key (the page then keeps the
+  // browser from acting on it too).
+  bool Press(const BrowserKey& press);
+
+  // The device the page's key events go to, while one is open.
+  static WebDevice* Current();
+
+ private:
+  // The next press, waiting for it until `deadline` at most.
+  std::optional<PcKey> NextPress(double deadline);
+  // Waits until `deadline` or the next press, whichever comes first.
+  void WaitForPress(double deadline);
+
+  std::deque<PcKey> keys_;
+  double start_ = 0;
+};
+
+}  // namespace kelvara

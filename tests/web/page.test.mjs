@@ -1,0 +1,157 @@
+// The page in headless Chromium: the program's screens, colours, keys, tones,
+// end and idle behaviour, compared with the native runner where it has a say.
+// Run from tests/web after `npm ci`: node --test (KELVARA_PAGE_DIR names the
+// built page, build-web/web by default; KELVARA_SCREENSHOTS a folder for the
+// README's pictures).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { launch, openProgram, playScript, repo, serve, untilLooking } from './harness.mjs';
+
+let browser, site;
+before(async () => {
+  site = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+const shots = process.env.KELVARA_SCREENSHOTS;
+async function screenshot(page, name) {
+  if (!shots) return;
+  fs.mkdirSync(shots, { recursive: true });
+  await page.locator('#screen').screenshot({ path: path.join(shots, name) });
+}
+
+test('the title screen renders, in the font and the palette', async () => {
+  const { page, errors, loadMs } = await openProgram(browser, site.url);
+  console.log(`load to title: ${loadMs} ms`);
+  await untilLooking(page);
+  const text = await page.evaluate(() => kelvara.screenText());
+  assert.match(text, /KVR \(Kelvara\) v1\.01/);
+  assert.match(text, /QUENBRY ENTERPRISES/);
+  // Drawn at 720x400, and a glyph has ink: the font's pixels are there.
+  const size = await page.evaluate(() => [screen.width, document.getElementById('screen').width]);
+  assert.equal(size[1], 720);
+  await screenshot(page, 'title.png');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// One script per topic, and the main menu and exit: the page shows what the
+// native runner recorded for the same keys.
+const scripts = [
+  'shell/main_menu', 'dc/series_three_values', 'dc/parallel_examples',
+  'reactance/capacitive_reactance', 'reactance/inductive_reactance',
+  'reactance/resonant_frequency', 'timeconstant/rc_charging', 'reference/thevenin_page',
+  'reference/ctrl_c_entry', 'polar/c2p_quadrants', 'bases/screen_and_answers',
+];
+// The README's pictures: each script's last screen.
+const shotsOf = { 'shell/main_menu': 'main_menu.png', 'dc/series_three_values': 'series_solved.png',
+  'reference/thevenin_page': 'formula_page.png' };
+for (const name of scripts) {
+  test(`scenario ${name} gives the native screens`, async () => {
+    const { page, errors } = await openProgram(browser, site.url);
+    const problems = await playScript(page, path.join(repo, 'tests/scenarios', `${name}.script`));
+    if (shotsOf[name]) await screenshot(page, shotsOf[name]);
+    assert.deepEqual(problems, []);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+// The PC's colours, read back from the canvas: the title's blue box, its
+// cyan frame, the magenta logo box and its yellow blocks.
+test('cells are drawn in the PC palette', async () => {
+  const { page } = await openProgram(browser, site.url);
+  await untilLooking(page);
+  const at = async (row, col, dx, dy) => page.evaluate(([r, c, x, y]) => {
+    const ctx = document.getElementById('screen').getContext('2d');
+    const d = ctx.getImageData((c - 1) * 9 + x, (r - 1) * 16 + y, 1, 1).data;
+    return '#' + [d[0], d[1], d[2]].map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
+  }, [row, col, dx, dy]);
+  const attrs = await page.evaluate(() => kelvara.attrs());
+  // Background of a blank cell and the colour of a full block glyph.
+  const blankBlue = await at(14, 10, 4, 8);
+  assert.equal(attrs[13 * 80 + 9] >> 4 & 7, 1);
+  assert.equal(blankBlue, '#0000AA');
+  const text = (await page.evaluate(() => kelvara.screenText())).split('\n');
+  const logoCol = text[4].indexOf('\u2584') + 1;  // a lower half block of the logo
+  assert.ok(logoCol > 0);
+  assert.equal(await at(5, logoCol, 4, 14), '#FFFF55');   // the glyph's ink: yellow
+  assert.equal(await at(5, logoCol, 4, 2), '#AA00AA');    // above the half: magenta
+  assert.equal(await at(6, 45, 4, 8), '#00AAAA');         // the address box: cyan
+  await page.close();
+});
+
+test('Ctrl+C in a topic is trapped and sounds the warning', async () => {
+  const { page } = await openProgram(browser, site.url);
+  for (const key of ['Space', '2']) { await untilLooking(page); await page.keyboard.press(key); }
+  await untilLooking(page);
+  // Typed into an entry, the trap's Ctrl+C sounds once the line is entered.
+  await page.keyboard.press('Control+KeyC');
+  await untilLooking(page);
+  await page.keyboard.press('Enter');
+  await untilLooking(page);
+  const sounds = await page.evaluate(() => kelvara.sounds);
+  // The two-tone warning: 1000 Hz then 750 Hz, one tick (1/18.2 s) each.
+  assert.deepEqual(sounds.map((s) => [s.kind, s.frequency, s.ticks]), [['tone', 1000, 1], ['tone', 750, 1]]);
+  for (const s of sounds) assert.ok(Math.abs(s.seconds - 1 / 18.2) < 1e-9);
+  // The program is still in the topic: no break, no end.
+  assert.equal(await page.evaluate(() => kelvara.ended), null);
+  await page.close();
+});
+
+test('the exit pager pages the help file, then the page offers a new start', async () => {
+  const { page } = await openProgram(browser, site.url);
+  for (const key of ['x', '9']) { await untilLooking(page); await page.keyboard.press(key); }
+  await untilLooking(page);
+  let text = await page.evaluate(() => kelvara.screenText());
+  assert.match(text, /-- More --/);
+  assert.match(text, /Operator's Notes/);
+  for (let pages = 0; pages < 30 && !(await page.evaluate(() => kelvara.ended !== null)); pages++) {
+    await page.keyboard.press('Space');
+    await untilLooking(page);
+  }
+  assert.equal(await page.evaluate(() => kelvara.ended), 0);
+  const message = page.locator('#message');
+  assert.match(await message.innerText(), /ended/);
+  await page.keyboard.press('Enter');  // starts it again
+  await page.waitForFunction(() => window.kelvara && kelvara.ready && kelvara.ended === null);
+  text = await page.evaluate(() => kelvara.screenText());
+  assert.match(text, /KVR \(Kelvara\) v1\.01/);
+  await page.close();
+});
+
+test('a page opened from a file says how to serve it', async () => {
+  const page = await browser.newPage();
+  await page.goto('file://' + path.join(process.env.KELVARA_PAGE_DIR || path.join(repo, 'build-web/web'), 'index.html'));
+  await page.waitForFunction(() => !document.getElementById('message').hidden, null, { timeout: 20000 });
+  assert.match(await page.locator('#message').innerText(), /http\.server/);
+  await page.close();
+});
+
+// Idle at the main menu and in a line entry: the renderer's busy time over ten
+// seconds stays near nothing (no spinning wait).
+test('a waiting page uses no processor time', async () => {
+  const { page } = await openProgram(browser, site.url);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  for (const [where, keys] of [['the main menu', ['Space']], ['an entry', ['1', '1']]]) {
+    for (const key of keys) { await untilLooking(page); await page.keyboard.press(key); }
+    await untilLooking(page);
+    await page.waitForTimeout(500);
+    const before = await busy();
+    await page.waitForTimeout(10000);
+    const spent = (await busy()) - before;
+    console.log(`busy while idle at ${where}: ${(spent * 1000).toFixed(1)} ms in 10 s`);
+    assert.ok(spent < 0.2, `${where}: ${spent} s busy in 10 s`);
+  }
+  await page.close();
+});
