@@ -41,7 +41,7 @@ class Widgets : public ::testing::Test {
 
 TEST_F(Widgets, BoxFramesFillsAndTitles) {
   DrawBox({.top = 3, .left = 2, .bottom = 14, .right = 76}, BrightWhite, LightBlue, "[Title]");
-  EXPECT_EQ(Row(3, 1, 13), "." + Cp437("╔═[Title]═══"));
+  EXPECT_EQ(Row(3, 1, 13), Cp437(".╔═[Title]═══"));
   EXPECT_EQ(Row(3, 76, 2), Cp437("╗."));
   EXPECT_EQ(Row(14, 2, 3), Cp437("╚══"));
   EXPECT_EQ(Row(14, 76, 1), Cp437("╝"));
