@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <vector>
 
 #include "console/console.h"
 #include "console/pc_keys.h"
@@ -189,6 +191,62 @@ std::optional<std::string> ReadItem(std::string_view line) {
 
 namespace {
 
+// An entry's echo as an eraser keeps it: per character place of the line, the
+// cell it was written to (as an offset from the line's origin, which moves up
+// when the screen scrolls), what lay there before the echo first wrote it and
+// what the echo left there.
+struct EchoCell {
+  int place;
+  Cell under;
+  Cell shown;
+};
+struct EchoTrace {
+  int origin = 0;
+  std::vector<EchoCell> cells;
+};
+
+struct Traces {
+  int erasers = 0;  // live EntryErasers; entries are kept only while there is one
+  std::vector<EchoTrace> entries;
+};
+
+Traces& EntryTraces() {
+  static Traces traces;
+  return traces;
+}
+
+bool SameCell(const Cell& a, const Cell& b) {
+  return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg;
+}
+
+}  // namespace
+
+EntryEraser::EntryEraser() : mark_(EntryTraces().entries.size()) {
+  ++EntryTraces().erasers;
+}
+
+EntryEraser::~EntryEraser() {
+  Traces& traces = EntryTraces();
+  if (--traces.erasers == 0) traces.entries.clear();
+}
+
+void EntryEraser::Erase() {
+  Traces& traces = EntryTraces();
+  Screen& screen = ConsoleScreen();
+  while (traces.entries.size() > mark_) {
+    const EchoTrace& trace = traces.entries.back();
+    for (auto cell = trace.cells.rbegin(); cell != trace.cells.rend(); ++cell) {
+      const int offset = trace.origin + cell->place;
+      if (offset < 0 || offset >= kRows * kCols) continue;  // scrolled off
+      const int row = offset / kCols + 1, column = offset % kCols + 1;
+      if (SameCell(screen.At(row, column), cell->shown)) screen.SetCell(row, column, cell->under);
+    }
+    traces.entries.pop_back();
+  }
+}
+
+namespace {
+
 // The echo of the line being typed. Character k of the line stands at the screen
 // offset origin + k (offset = (row - 1) * 80 + column - 1); when the line grows
 // past row 24 the screen scrolls and the origin moves up a row.
@@ -199,6 +257,11 @@ class Echo {
   // then ends the line once.
   Echo() : screen_(ConsoleScreen()), wrapPending_(screen_.PendingWrap()) {
     if (!wrapPending_) origin_ = (screen_.Row() - 1) * kCols + (screen_.Col() - 1);
+    Traces& traces = EntryTraces();
+    if (traces.erasers > 0) {
+      traces.entries.emplace_back();
+      trace_ = traces.entries.size() - 1;
+    }
   }
 
   // Rewrites the line (and blanks what it no longer covers) and places the cursor.
@@ -223,6 +286,16 @@ class Echo {
     } else {
       Place(origin_ + static_cast<int>(line.pos));
     }
+  }
+
+  // The line end after the entry. A scroll it causes (from row 24) takes the
+  // line up with the screen; row 25 stays where it is.
+  void LineEnd() {
+    const bool scrolls = screen_.Row() == kScrollRows;
+    screen_.LineEnd();
+    if (!scrolls) return;
+    origin_ -= kCols;
+    if (EchoTrace* trace = Trace()) trace->origin = origin_;
   }
 
   int CursorColumn(const LineEdit& line) const {
@@ -251,19 +324,39 @@ class Echo {
       origin_ -= kCols;
       offset -= kCols;
     }
+    if (EchoTrace* trace = Trace()) trace->origin = origin_;
     if (offset >= kRows * kCols) offset = kRows * kCols - 1;
     screen_.Move(offset / kCols + 1, offset % kCols + 1);
   }
 
   void PutAt(int offset, uint8_t c) {
+    // The line is always written from its first character on, so a place not
+    // kept yet is the next one.
+    const auto k = static_cast<size_t>(offset - origin_);
     Place(offset);
+    const int row = screen_.Row(), column = screen_.Col();
+    EchoTrace* trace = Trace();
+    if (trace != nullptr && k == trace->cells.size()) {
+      const int place = (row - 1) * kCols + (column - 1) - origin_;
+      trace->cells.push_back({place, screen_.At(row, column), {}});
+    }
     screen_.Put(c);
+    if (trace != nullptr && k < trace->cells.size())
+      trace->cells[k].shown = screen_.At(row, column);
+  }
+
+  // This entry's trace, while an eraser keeps it.
+  EchoTrace* Trace() {
+    Traces& traces = EntryTraces();
+    if (trace_ >= traces.entries.size()) return nullptr;
+    return &traces.entries[trace_];
   }
 
   Screen& screen_;
   bool wrapPending_;
   int origin_ = 0;
   size_t shown_ = 0;
+  size_t trace_ = SIZE_MAX;  // index in EntryTraces().entries, SIZE_MAX when not kept
 };
 
 }  // namespace
@@ -294,7 +387,7 @@ std::string InputLine(std::string_view prompt, bool questionMark) {
       EmptyKeyBuffer();
       ReportBreak();
     }
-    screen.LineEnd();
+    echo.LineEnd();
     if (auto item = ReadItem(line.text)) return *item;
     screen.LineEnd();
     for (char c : std::string_view("Redo from start")) screen.Put(static_cast<uint8_t>(c));

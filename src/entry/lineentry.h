@@ -23,6 +23,26 @@ inline constexpr size_t kMaxLine = 255;
 // item; a line ReadItem refuses is answered "Redo from start" and asked again.
 std::string InputLine(std::string_view prompt, bool questionMark);
 
+// While one lives, every InputLine keeps the cells its echo wrote over, so
+// that entries refused after they were typed can be taken off the screen again,
+// the rows they wrapped onto included. Erasers nest: an inner one that ends
+// without erasing leaves its entries to the outer ones.
+class EntryEraser {
+ public:
+  EntryEraser();
+  ~EntryEraser();
+  EntryEraser(const EntryEraser&) = delete;
+  EntryEraser& operator=(const EntryEraser&) = delete;
+
+  // Puts back what lay under the echoes of the entries typed since this eraser
+  // began, the latest first. A cell changed since its echo was written (drawn
+  // over by something else) is left as it is.
+  void Erase();
+
+ private:
+  size_t mark_;
+};
+
 struct LineEdit {
   std::string text;
   size_t pos = 0;  // cursor, 0..text.size()

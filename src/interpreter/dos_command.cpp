@@ -129,12 +129,19 @@ void Type(const std::string& name, bool paging) {
     return;
   }
   More more(paging);
+  // Text files on this system end their lines with a line feed alone: one that
+  // does not follow a carriage return is shown as both, so such a line starts
+  // at column 1 as a DOS line (CR LF) does. A carriage return alone still only
+  // goes back to column 1.
+  bool afterReturn = false;
   char buffer[4096];
   while (const size_t n = in.Read(buffer, sizeof buffer)) {
     for (size_t i = 0; i < n; ++i) {
       const auto c = static_cast<uint8_t>(buffer[i]);
       if (c == kEndOfText) return;
+      if (c == '\n' && !afterReturn && !more.Put('\r')) return;
       if (!more.Put(c)) return;
+      afterReturn = c == '\r';
     }
   }
 }

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kelvara [--help | --version]\n"
+    "Usage: kelvara [-h | --help | --version]\n"
     "An electronics calculator and formula reference for the text screen.\n"
     "Pick a topic with one digit key; type values in base units and press Enter.\n"
     "The terminal must be at least 80 columns by 25 rows. See kelvara(1).\n";
@@ -36,7 +36,7 @@ int PrintText(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     return PrintText(kUsage);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -28,8 +28,13 @@ void Blank(int row, const Blanking& blanking) {
 
 }  // namespace
 
+// A pass that faults is taken off the screen before it begins again: what its
+// entries echoed goes, the rows they wrapped onto outside their boxes included.
 void RestartOnFault(const std::function<void()>& pass) {
-  while (NoticedFault(pass)) {
+  for (;;) {
+    EntryEraser typed;
+    if (!NoticedFault(pass)) return;
+    typed.Erase();
   }
 }
 
@@ -64,10 +69,12 @@ double AskField(const NumberField& field) {
     MoveCursor(field.row, field.column);
     SetColours(field.fg, field.bg);
     double value = 0;
+    EntryEraser typed;
     if (NoticedFault([&] {
           value = AskNumber(field.prompt, field.questionMark);
           if (field.single) value = StoreSingle(value);
         })) {
+      typed.Erase();
       Blank(field.row, field.entry);
       continue;
     }

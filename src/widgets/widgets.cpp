@@ -1,5 +1,6 @@
 #include "widgets/widgets.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -80,12 +81,14 @@ void DrawLogo(int row, int column, Colour fg, Colour bg) {
 }
 
 void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view text) {
-  std::string t = " " + std::string(text) + " ";
+  std::string t(text.size() + 2, ' ');
+  text.copy(t.data() + 1, text.size());
   const double n = static_cast<double>(t.size());
   SetColours(fg, bg);
   std::string key;
   do {
-    t = t.substr(1) + t[0];
+    // One step to the left: the first character goes to the end.
+    std::rotate(t.begin(), t.begin() + 1, t.end());
     MoveCursor(row, static_cast<int>(std::nearbyint(centreColumn - n / 2)));
     WriteText(t, false);
     key = ReadKey();

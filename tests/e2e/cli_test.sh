@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The command line: --help and --version print and exit without touching the
+# The command line: --help (or -h) and --version print and exit without touching the
 # screen (a failed write of that text is an error); any other argument is a
 # usage error with status 2.
 set -u
@@ -18,14 +18,19 @@ ok() {
 out=$("$KELVARA" --version </dev/null 2>&1) || fail "--version: status $?"
 [ "$out" = "KVR (Kelvara) v1.01" ] || fail "--version printed '$out'"
 ok "--version"
-out=$("$KELVARA" --help </dev/null 2>&1) || fail "--help: status $?"
-grep -q '^Usage: kelvara \[--help | --version\]$' <<<"$out" || fail "--help printed '$out'"
-grep -q $'\e' <<<"$out" && fail "--help wrote an escape sequence"
-ok "--help"
+# -h is the short form of --help: the same text, the same status.
+for args in "--help" "-h"; do
+  out=$("$KELVARA" "$args" </dev/null 2>&1) || fail "$args: status $?"
+  grep -q '^Usage: kelvara \[-h | --help | --version\]$' <<<"$out" || fail "$args printed '$out'"
+  grep -q $'\e' <<<"$out" && fail "$args wrote an escape sequence"
+  ok "$args"
+done
+[ "$("$KELVARA" -h </dev/null 2>&1)" = "$("$KELVARA" --help </dev/null 2>&1)" ] ||
+  fail "-h and --help print different texts"
 # A failed write of the text (a full disk, a closed pipe) is an error, not a
 # silent success.
 if [ -w /dev/full ]; then
-  for args in "--help" "--version"; do
+  for args in "--help" "-h" "--version"; do
     err=$("$KELVARA" "$args" </dev/null 2>&1 >/dev/full)
     status=$?
     [ "$status" != 0 ] || fail "'$args' >/dev/full: status 0"
@@ -33,7 +38,7 @@ if [ -w /dev/full ]; then
     ok "'$args' >/dev/full: write error reported"
   done
 fi
-for args in "-x" "--helpme" "--help extra" "topic"; do
+for args in "-x" "-H" "-help" "--helpme" "--help extra" "-h extra" "topic"; do
   # shellcheck disable=SC2086
   "$KELVARA" $args </dev/null >"$usage" 2>&1
   status=$?

@@ -310,6 +310,84 @@ TEST(InputLine, EchoInColumn80OfRow24ScrollsOnlyWithTheNextCharacter) {
   EXPECT_EQ(more.screen.Col(), 2);
 }
 
+// EntryEraser: what refused entries echoed is taken off the screen again, the
+// rows they wrapped onto included, and the cells under them come back as they
+// were, characters and colours.
+TEST(EntryEraser, PutsBackWhatAWrappedEntryCovered) {
+  Outcome run = RunWith("text " + std::string(30, '7') + "\nkey Enter\n", [] {
+    SetColours(14, 1);
+    MoveCursor(6, 75);
+    WriteText("#####", false);  // row 6 columns 75-79
+    MoveCursor(7, 1);
+    WriteText("frame", false);  // row 7 columns 1-5
+    SetColours(15, 4);
+    MoveCursor(6, 60);
+    EntryEraser typed;
+    InputLine("> ", false);
+    typed.Erase();
+  });
+  EXPECT_EQ(RowText(run.screen, 6, 60, 21), "> " + std::string(13, ' ') + "##### ")
+      << "the prompt stays";
+  EXPECT_EQ(run.screen.At(6, 76).fg, 14);
+  EXPECT_EQ(run.screen.At(6, 76).bg, 1);
+  EXPECT_EQ(RowText(run.screen, 7, 1, 12), "frame       ");
+  EXPECT_EQ(run.screen.At(7, 2).fg, 14);
+  EXPECT_EQ(run.screen.At(7, 9).bg, 0) << "a cell that was blank is blank in its own colours";
+}
+
+TEST(EntryEraser, ErasesTheLongestTheEchoWasAndLeavesCellsDrawnOverSince) {
+  Outcome run =
+      RunWith("text abcdefghij\nkey Backspace Backspace Backspace Backspace\nkey Enter\n", [] {
+        MoveCursor(2, 1);
+        WriteText("..........", false);
+        MoveCursor(2, 1);
+        EntryEraser typed;
+        InputLine("", false);
+        MoveCursor(2, 3);
+        WriteText("X", false);  // drawn over the echo before it is erased
+        typed.Erase();
+      });
+  EXPECT_EQ(RowText(run.screen, 2, 1, 10), "..X.......");
+}
+
+TEST(EntryEraser, NestedErasersAndEntriesTypedWithoutOne) {
+  Outcome run = RunWith("text aaa\nkey Enter\ntext bbb\nkey Enter\ntext ccc\nkey Enter\n", [] {
+    MoveCursor(1, 1);
+    InputLine("", false);  // no eraser: not kept
+    EntryEraser outer;
+    MoveCursor(2, 1);
+    InputLine("", false);
+    {
+      EntryEraser inner;
+      MoveCursor(3, 1);
+      InputLine("", false);
+    }  // ends without erasing: its entry is left to the outer eraser
+    EntryEraser fresh;
+    fresh.Erase();  // nothing typed since it began
+    EXPECT_EQ(RowText(ConsoleScreen(), 3, 1, 3), "ccc");
+    outer.Erase();
+  });
+  EXPECT_EQ(RowText(run.screen, 1, 1, 3), "aaa");
+  EXPECT_EQ(RowText(run.screen, 2, 1, 3), "   ");
+  EXPECT_EQ(RowText(run.screen, 3, 1, 3), "   ");
+}
+
+TEST(EntryEraser, AnEntryThatScrolledTheScreenIsErasedWhereItWentTo) {
+  Outcome run = RunWith("text " + std::string(15, 'z') + "\nkey Enter\n", [] {
+    MoveCursor(23, 70);
+    WriteText("keep", false);
+    MoveCursor(24, 75);
+    EntryEraser typed;
+    // Columns 75-80, then the screen scrolls for the rest; the line end after
+    // Enter scrolls it once more.
+    InputLine("", false);
+    typed.Erase();
+  });
+  EXPECT_EQ(RowText(run.screen, 21, 70, 4), "keep") << "scrolled up with the screen";
+  EXPECT_EQ(RowText(run.screen, 22, 75, 6), "      ");
+  EXPECT_EQ(RowText(run.screen, 23, 1, 10), std::string(10, ' '));
+}
+
 TEST(InputLine, ShortBeepForRefusedKeys) {
   Outcome run = RunWith("key F1\ntext x\nkey Enter\nsounds\n", [] {
     InputLine("", false);

@@ -1,6 +1,7 @@
 // The TYPE command of the interpreter against files that are not plain text
 // files: a FIFO (with or without a writer) and a directory are answered as a
-// missing file, at once; a regular file is listed.
+// missing file, at once; a regular file is listed, with the line ends of DOS
+// and of this system.
 #include "interpreter/dos_command.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "devices/script/script_device.h"
@@ -21,18 +23,41 @@ namespace {
 
 // Runs `command` on a fresh console; returns the screen's first row. A command
 // that hangs is ended by SIGALRM, which fails the test instead of blocking it.
+// Rows 1 to `count` of the screen, blanks at the end taken off.
+std::vector<std::string> Rows(int count) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= count; ++r) {
+    std::string row;
+    for (int c = 1; c <= kCols; ++c) row += static_cast<char>(ConsoleScreen().At(r, c).ch);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Runs `command` on a fresh console with `keys` typed (one a MORE page);
+// returns the screen's first `count` rows, the cursor left where the command
+// left it. A command that hangs is ended by SIGALRM, which fails the test
+// instead of blocking it.
+class CommandRun {
+ public:
+  CommandRun(const std::string& command, const std::string& keys = "")
+      : in_(keys.empty() ? "" : "text " + keys + "\n"), device_(in_, out_), session_(device_) {
+    ::alarm(10);
+    RunShellCommand(command);
+    ::alarm(0);
+  }
+
+ private:
+  std::istringstream in_;
+  std::ostringstream out_;
+  ScriptDevice device_;
+  ConsoleSession session_;
+};
+
 std::string FirstRowAfter(const std::string& command) {
-  std::istringstream in("");
-  std::ostringstream out;
-  ScriptDevice device(in, out);
-  ConsoleSession session(device);
-  ::alarm(10);
-  RunShellCommand(command);
-  ::alarm(0);
-  std::string row;
-  for (int c = 1; c <= kCols; ++c) row += static_cast<char>(ConsoleScreen().At(1, c).ch);
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  return row;
+  CommandRun run(command);
+  return Rows(1)[0];
 }
 
 class TypeTest : public ::testing::Test {
@@ -60,6 +85,49 @@ class TypeTest : public ::testing::Test {
 TEST_F(TypeTest, ListsARegularFile) {
   std::ofstream(dir_ + "/F") << "hello there\r\n";
   EXPECT_EQ(FirstRowAfter("TYPE " + dir_ + "/F | MORE"), "hello there");
+}
+
+// Line ends as they come in text files: a line feed alone (this system's
+// files) starts the next line at column 1 like CR LF; a carriage return alone
+// only goes back to column 1 of the same row; a line feed before a carriage
+// return still ends the line once.
+TEST_F(TypeTest, LineEndsOfEitherSystemStartTheNextLineAtColumnOne) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> rows;  // rows 1, 2, 3
+    int cursorRow, cursorCol;
+  };
+  const Case cases[] = {
+      {"one\ntwo\n", {"one", "two", ""}, 3, 1},
+      {"one\r\ntwo\r\n", {"one", "two", ""}, 3, 1},
+      {"one\n\nthree", {"one", "", "three"}, 3, 6},
+      {"one\r\n\nthree\n", {"one", "", "three"}, 4, 1},
+      {"one\n\rtwo", {"one", "two", ""}, 2, 4},
+      {"abcdef\rXY", {"XYcdef", "", ""}, 1, 3},
+      {"one\n\r\ntwo", {"one", "", "two"}, 3, 4},
+      {std::string(80, 'w') + "\nnext", {std::string(80, 'w'), "", "next"}, 3, 5},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ + "/F", std::ios::binary | std::ios::trunc) << c.text;
+    CommandRun run("TYPE " + dir_ + "/F | MORE");
+    EXPECT_EQ(Rows(3), c.rows) << c.text;
+    EXPECT_EQ(ConsoleScreen().Row(), c.cursorRow) << c.text;
+    EXPECT_EQ(ConsoleScreen().Col(), c.cursorCol) << c.text;
+  }
+}
+
+// A page of a file with LF line ends holds as many lines as one with CR LF:
+// MORE stops after 24 lines, with the first of them still on row 1.
+TEST_F(TypeTest, LineFeedLinesArePagedAsDosLines) {
+  std::string text;
+  for (int k = 1; k <= 30; ++k) text += "line " + std::to_string(k) + "\n";
+  std::ofstream(dir_ + "/F", std::ios::binary) << text;
+  CommandRun run("TYPE " + dir_ + "/F | MORE", "x");
+  const std::vector<std::string> rows = Rows(kRows);
+  EXPECT_EQ(rows[0], "line 7");
+  EXPECT_EQ(rows[17], "line 24");
+  EXPECT_EQ(rows[18], "line 25");
+  EXPECT_EQ(rows[23], "line 30");
 }
 
 TEST_F(TypeTest, MissingFileIsNotFound) {

@@ -41,7 +41,7 @@ class Widgets : public ::testing::Test {
 
 TEST_F(Widgets, BoxFramesFillsAndTitles) {
   DrawBox({.top = 3, .left = 2, .bottom = 14, .right = 76}, BrightWhite, LightBlue, "[Title]");
-  EXPECT_EQ(Row(3, 1, 13), "." + Cp437("╔═[Title]═══"));
+  EXPECT_EQ(Row(3, 1, 13), Cp437(".╔═[Title]═══"));
   EXPECT_EQ(Row(3, 76, 2), Cp437("╗."));
   EXPECT_EQ(Row(14, 2, 3), Cp437("╚══"));
   EXPECT_EQ(Row(14, 76, 1), Cp437("╝"));
@@ -277,6 +277,28 @@ TEST(RestartOnFault, RunsThePassAgainAfterEachFault) {
   });
   EXPECT_EQ(runs, 3);
   EXPECT_NEAR(run.clock, 2 * (1 + 36) / 18.2, 1e-9) << "two notices: a tick of warning, the pause";
+}
+
+// A pass that faults after its entries were accepted: before it begins again,
+// what they echoed is gone, the row an entry wrapped onto included; the
+// prompts stay, as the pass writes them again.
+TEST(RestartOnFault, APassBeginsAgainWithoutWhatItsEntriesEchoed) {
+  const std::string longFive = "5." + std::string(90, '0');  // wraps from row 6 onto row 7
+  int runs = 0;
+  std::string atSecondRun;
+  const Outcome run = RunScript("text " + longFive + "\nkey Enter\ntext 4\nkey Enter\n", [&] {
+    for (const int row : {6, 7}) PrintAt(row, 1, LightGrey, Black, std::string(kCols, '.'));
+    RestartOnFault([&] {
+      if (++runs == 2) {
+        atSecondRun = Cells(ConsoleScreen(), 6, 5, 76) + "|" + Cells(ConsoleScreen(), 7, 1, 80);
+      }
+      AskField(kCountField);
+      if (runs == 1) Divide(1, 0);
+    });
+  });
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(atSecondRun, "Count? " + std::string(69, '.') + "|" + std::string(80, '.'));
+  EXPECT_EQ(Cells(run.screen, 6, 5, 10), "Count? 4..");
 }
 
 int firstRuns = 0;
