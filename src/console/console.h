@@ -10,6 +10,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,11 @@ void WritePlain(std::string_view text);
 // Blocks until a key is in the buffer without running trap handlers (inside
 // line entry). Returns it, taken from the buffer.
 PcKey WaitKeyNoTraps();
+// The first key in the buffer, left there; when the buffer is empty, a key the
+// device has at this moment is taken in first. No wait and no step boundary:
+// the command interpreter looks for a Ctrl+C this way while it writes (and
+// the device may end the run here, as at any look for a key).
+std::optional<PcKey> PeekKey();
 void EmptyKeyBuffer();
 void SetCursorVisible(bool visible);
 

@@ -79,6 +79,12 @@ PcKey WaitKeyNoTraps() {
   return key;
 }
 
+std::optional<PcKey> PeekKey() {
+  if (S().buffer.empty()) console_parts::Fetch(kNoWait);
+  if (S().buffer.empty()) return std::nullopt;
+  return S().buffer.front();
+}
+
 void EmptyKeyBuffer() {
   S().buffer.clear();
 }

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -25,6 +26,11 @@ namespace {
 constexpr size_t kMaxCommand = 124;
 constexpr uint8_t kEndOfText = 26;  // Ctrl+Z ends a text file
 constexpr int kPageRows = kRows - 1;
+// Bytes written with no wait for a key between them after which the keyboard
+// is looked at for a Ctrl+C. More than a page of text ever takes (24 rows of
+// 80 columns and their line ends), so only a stretch that fills no page (line
+// starts, backspaces, bells, or a listing without MORE) is ever looked into.
+constexpr int kBreakCheckBytes = 4096;
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -47,6 +53,7 @@ class More {
   // Returns false when the user broke off the listing.
   bool Put(uint8_t c) {
     if (ConsoleScreen().PutPlain(c)) ++rows_;
+    if (++unchecked_ >= kBreakCheckBytes && BreakWaiting()) return BreakOff();
     if (!paging_ || rows_ < kPageRows) return true;
     rows_ = 0;
     return Prompt();
@@ -55,17 +62,30 @@ class More {
  private:
   bool Prompt() {
     WritePlain("-- More --");
+    unchecked_ = 0;
     const PcKey key = WaitKeyNoTraps();
-    if (key.code == 3) {  // Ctrl+C breaks off the command
-      WritePlain("^C\r\n");
-      return false;
-    }
+    if (key.code == 3) return BreakOff();  // Ctrl+C breaks off the command
     WritePlain("\r          \r");
     return true;
   }
 
+  // A Ctrl+C typed while the text goes out, first among the keys waiting.
+  bool BreakWaiting() {
+    unchecked_ = 0;
+    const std::optional<PcKey> key = PeekKey();
+    if (!key || key->code != 3) return false;
+    WaitKeyNoTraps();  // taken
+    return true;
+  }
+
+  bool BreakOff() {
+    WritePlain("^C\r\n");
+    return false;
+  }
+
   bool paging_;
   int rows_ = 0;
+  int unchecked_ = 0;  // bytes written since the keyboard was last looked at
 };
 
 // A file opened for TYPE; closed when it goes.

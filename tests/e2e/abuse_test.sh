@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Abuse of the real binary: signals while a line is typed and while a banner
 # runs, the pane closed under it, a resize during a banner, and help files
-# made of every byte value and of 10,000 lines. The terminal comes back
-# intact every time and no process is left behind.
+# made of every byte value and of 10,000 lines, SIGTERM at the pager's
+# prompt. The terminal comes back intact every time and no process is left
+# behind.
 source "$(dirname "$0")/lib.sh" "$@"
 
 TOPIC_KEYS=("text x" "text 2" "text 0.000001" "key Enter" "text 1000" "key Enter" "key Enter")
@@ -110,4 +111,19 @@ tm send-keys -t e2e C-c
 wait_for_text "kelvara exit 0" || fail "long: Ctrl+C did not end the listing"
 stty_unchanged || fail "long: terminal modes changed"
 ok "a 10,000-line help file pages like the replay; Ctrl+C ends the listing"
+
+# SIGTERM while the pager waits for a key at "-- More --": the run ends with
+# 143 and the terminal is restored.
+start_shell 80 25
+run_kelvara
+wait_for_text "KVR (Kelvara) v1.01" || fail "more/TERM: no title screen"
+tm send-keys -t e2e x 9
+help_pages long0 0
+pid=$(kelvara_pid) || fail "more/TERM: no kelvara process"
+kill -s TERM "$pid"
+wait_for_text "kelvara exit 143" || fail "more/TERM: no exit with status 143: $(pane | grep exit)"
+gone "$pid" || fail "more/TERM: the process is still there"
+stty_unchanged || fail "more/TERM: terminal modes changed"
+pane | grep -qF -- "-- More --" && fail "more/TERM: the pager is still shown"
+ok "SIGTERM at the pager's prompt: status 143, terminal restored"
 finish

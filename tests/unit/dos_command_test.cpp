@@ -1,7 +1,8 @@
 // The TYPE command of the interpreter against files that are not plain text
 // files: a FIFO (with or without a writer) and a directory are answered as a
 // missing file, at once; a regular file is listed, with the line ends of DOS
-// and of this system.
+// and of this system. A long stretch of a file that fills no page (no prompt,
+// no wait) still lets a Ctrl+C break the listing off and the end of the run come.
 #include "interpreter/dos_command.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +83,72 @@ class TypeTest : public ::testing::Test {
   }
   std::string dir_;
 };
+
+// A device that answers every look for a key the same way: with nothing, with
+// Ctrl+C, or with the end of the run (an end signal on the terminal).
+class AnsweringDevice : public Device {
+ public:
+  enum class Answer { Nothing, CtrlC, End };
+  explicit AnsweringDevice(Answer a) : answer_(a) {}
+  std::optional<PcKey> LookForKey(double) override {
+    if (answer_ == Answer::End) throw InputEnded{143};
+    if (answer_ == Answer::CtrlC) return PcKey{3, 46, kCtrl};
+    return std::nullopt;
+  }
+  std::optional<PcKey> Sleep(double) override { return std::nullopt; }
+  double Now() override { return 0; }
+  void Present(const Screen&, bool) override {}
+  void Play(const Sound&) override {}
+
+ private:
+  Answer answer_;
+};
+
+// The screen's rows as text, trailing blanks cut.
+std::string ScreenText() {
+  std::string text;
+  for (int r = 1; r <= kRows; ++r) {
+    std::string row;
+    for (int c = 1; c <= kCols; ++c) row += static_cast<char>(ConsoleScreen().At(r, c).ch);
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    text += row + "\n";
+  }
+  return text;
+}
+
+TEST_F(TypeTest, AStretchThatFillsNoPageCanBeBrokenOffOrEnded) {
+  // A megabyte of carriage returns never reaches the end of a page: no prompt
+  // comes, yet the keyboard is looked at while it is written.
+  std::ofstream(dir_ + "/F") << std::string(1 << 20, '\r') << "the end\r\n";
+  const std::string command = "TYPE " + dir_ + "/F | MORE";
+  struct Case {
+    AnsweringDevice::Answer answer;
+    const char* firstRow;  // nullptr: the run ends
+  } cases[] = {
+      {AnsweringDevice::Answer::Nothing, "the end"},
+      {AnsweringDevice::Answer::CtrlC, "^C"},
+      {AnsweringDevice::Answer::End, nullptr},
+  };
+  for (const Case& c : cases) {
+    AnsweringDevice device(c.answer);
+    ConsoleSession session(device);
+    if (c.firstRow == nullptr) {
+      try {
+        RunShellCommand(command);
+        ADD_FAILURE() << "the end of the run did not end the listing";
+      } catch (const InputEnded& e) {
+        EXPECT_EQ(e.status, 143);
+      }
+      continue;
+    }
+    RunShellCommand(command);
+    const std::string text = ScreenText();
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.firstRow);
+    if (c.answer == AnsweringDevice::Answer::CtrlC) {
+      EXPECT_EQ(text.find("the end"), std::string::npos) << "listed on after Ctrl+C";
+    }
+  }
+}
 
 TEST_F(TypeTest, ListsARegularFile) {
   std::ofstream(dir_ + "/F") << "hello there\r\n";

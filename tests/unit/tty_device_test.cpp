@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -434,6 +436,130 @@ TEST(TerminalDevice, ASignalPendingAtTheEndGivesTheStatus) {
   struct sigaction now {};
   sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+bool Cooked(int fd) {
+  termios modes{};
+  tcgetattr(fd, &modes);
+  return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
+}
+bool Raw(int fd) {
+  termios modes{};
+  tcgetattr(fd, &modes);
+  return (modes.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+}
+
+// Stopped from outside (SIGSTOP cannot be caught) while something else put
+// the terminal back in cooked modes, then continued: at its next wait the
+// device has its raw modes again and draws the whole screen anew.
+TEST(TerminalDevice, ContinuedAfterAStopItTakesTheTerminalAgain) {
+  PtyTerminal t("screen");
+  Screen screen;
+  screen.WriteItem("still here");
+  t.Device().Present(screen, false);
+  ASSERT_NE(t.Drain().find("still here"), std::string::npos);
+  ASSERT_TRUE(Raw(t.Master()));
+  termios cooked{};
+  tcgetattr(t.Master(), &cooked);
+  cooked.c_lflag |= ICANON | ECHO | ISIG;
+  tcsetattr(t.Master(), TCSANOW, &cooked);
+  kill(getpid(), SIGCONT);  // held until the device waits
+  EXPECT_FALSE(t.Device().LookForKey(t.Device().Now() + 0.05).has_value());
+  EXPECT_TRUE(Raw(t.Master()));
+  EXPECT_NE(t.Drain().find("still here"), std::string::npos) << "not drawn again";
+  // A key typed now is a key at once, Ctrl+C among them.
+  t.Send("\x03");
+  EXPECT_EQ(t.Key(), Named("Ctrl+C"));
+}
+
+// SIGTSTP: at its next wait the device gives the terminal back as it found it
+// (modes, keypad mode, the normal screen) and stops; continued, it takes the
+// terminal again and draws the screen anew. In a child process, which is what
+// stops.
+TEST(TerminalDevice, AskedToStopItGivesTheTerminalBackAndTakesItAgain) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &ws);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  ASSERT_TRUE(Cooked(slave));
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 3;
+    try {
+      TtyDevice device(slave, slave, "screen");
+      Screen screen;
+      screen.WriteItem("still here");
+      device.Present(screen, false);
+      for (;;) {
+        const auto key = device.LookForKey(kForever);
+        if (key && key->code == 'q') {
+          status = 0;
+          break;
+        }
+      }
+      device.Close(nullptr);
+    } catch (...) {
+      status = 4;
+    }
+    _exit(status);
+  }
+  std::string out;
+  auto readUntil = [&](const std::string& want) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      char buf[4096];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) out.append(buf, static_cast<size_t>(n));
+      if (out.find(want) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  };
+  auto waitFor = [&](int options) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      if (waitpid(child, &status, options | WNOHANG) == child) return status;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+  };
+  const bool drawn = readUntil("still here");
+  EXPECT_TRUE(drawn);
+  EXPECT_TRUE(Raw(slave));
+  out.clear();
+  kill(child, SIGTSTP);
+  const int stopped = waitFor(WUNTRACED);
+  EXPECT_TRUE(stopped != -1 && WIFSTOPPED(stopped)) << "the device did not stop";
+  if (stopped != -1 && WIFSTOPPED(stopped)) {
+    EXPECT_TRUE(Cooked(slave)) << "the modes found are not back while stopped";
+    readUntil("\033[?1049l");
+    EXPECT_NE(out.find("\033[?1049l"), std::string::npos) << "the normal screen is not back";
+    EXPECT_NE(out.find("\033[?1l"), std::string::npos) << "the keypad mode is not back";
+    out.clear();
+    kill(child, SIGCONT);
+    EXPECT_TRUE(readUntil("still here")) << "not drawn again";
+    EXPECT_NE(out.find("\033[?1049h"), std::string::npos) << "not in the alternate screen again";
+    EXPECT_TRUE(Raw(slave));
+  }
+  EXPECT_EQ(write(master, "q", 1), 1);
+  int status = waitFor(0);
+  if (status == -1) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  close(slave);
+  close(master);
 }
 
 TEST(TerminalDevice, WaitsUntilTheDeadline) {

@@ -107,6 +107,7 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   input = newpad(1, 1);
   keypad(input, TRUE);  // the keypad's keys send the sequences of the terminfo entry
   meta(input, TRUE);
+  haveProgModes = ::tcgetattr(inFd, &progModes) == 0;
 
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   DefineKeys();
@@ -129,6 +130,9 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   setab = Capability("setab");
   op = Capability("op");
   smcup = Capability("smcup");
+  rmcup = Capability("rmcup");
+  smkx = Capability("smkx");
+  rmkx = Capability("rmkx");
   colourRule = ColourRuleFor(setaf.empty() || setab.empty() ? 0 : tigetnum("colors"));
   skipLastCell = LastCellScrolls(tigetflag("am") > 0, tigetflag("xenl") > 0);
   if (cup.empty()) {

@@ -31,6 +31,8 @@ namespace kelvara {
 // Set by the signal handlers, looked at between waits.
 extern volatile sig_atomic_t gEndSignal;
 extern volatile sig_atomic_t gResized;
+extern volatile sig_atomic_t gStopAsked;  // SIGTSTP
+extern volatile sig_atomic_t gContinued;  // SIGCONT
 
 // Every key capability of the terminal's entry that has a string: the
 // capability's name and the bytes the key sends.
@@ -64,6 +66,17 @@ struct TtyDevice::Impl {
   void RestoreSignals();
   // Throws InputEnded when a signal has ended the run.
   void CheckSignals();
+  // At a wait: stops the program for the shell when asked to (SIGTSTP), and
+  // takes the terminal again after going on from a stop.
+  void CheckJobControl();
+  // Gives the terminal back as it was found, stops, and takes it again when
+  // continued in the foreground.
+  void StopForShell();
+  // The program's modes and keypad mode again (and the alternate screen, with
+  // `enterScreen`); the whole screen is drawn at the next pass of the wait.
+  void TakeTerminal(bool enterScreen);
+  // Whether the terminal's foreground process group is the program's.
+  bool InForeground() const;
   [[noreturn]] void TerminalGone();
   void UpdateSize();
   void OnResize();
@@ -105,6 +118,8 @@ struct TtyDevice::Impl {
   int writeFd = -1;
   termios shellModes{};  // the terminal's modes as found
   bool haveShellModes = false;
+  termios progModes{};  // the modes the program runs in (raw, no echo)
+  bool haveProgModes = false;
   FILE* inFile = nullptr;
   FILE* outFile = nullptr;
   SCREEN* screen = nullptr;
@@ -123,7 +138,8 @@ struct TtyDevice::Impl {
   std::optional<KeyDecoder> keys;
 
   // Terminal capabilities.
-  std::string cup, sgr0, bold, blink, rev, civis, cnorm, clear, bel, setaf, setab, op, smcup;
+  std::string cup, sgr0, bold, blink, rev, civis, cnorm, clear, bel, setaf, setab, op, smcup, rmcup,
+      smkx, rmkx;
   ColourRule colourRule = nullptr;
   bool skipLastCell = false;
   std::array<std::string, 256> glyphs;

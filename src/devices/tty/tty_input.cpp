@@ -76,6 +76,7 @@ void TtyDevice::Impl::ReadInput(short events) {
 std::optional<PcKey> TtyDevice::Impl::Wait(double deadline) {
   for (;;) {
     CheckSignals();
+    CheckJobControl();
     if (gResized) OnResize();
     const double now = SecondsSinceStart();
     if (auto key = keys->Next(now)) return key;

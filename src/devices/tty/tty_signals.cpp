@@ -1,6 +1,8 @@
-// The signals that end the run or ask for a new frame, and the terminal's size.
+// The signals that end the run or ask for a new frame, stopping and going on
+// again (job control), and the terminal's size.
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -12,6 +14,8 @@ namespace kelvara {
 
 volatile sig_atomic_t gEndSignal = 0;
 volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gStopAsked = 0;
+volatile sig_atomic_t gContinued = 0;
 
 namespace {
 
@@ -23,7 +27,10 @@ namespace {
 constexpr int kFixedEndSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,    SIGPIPE,
                                     SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
                                     SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
-constexpr int kRedrawSignals[] = {SIGWINCH, SIGCONT};
+// Looked at between waits like the end signals: a new size, going on after a
+// stop, and a request to stop (the terminal library's own handler for it would
+// do the terminal's work inside the handler, at any point of a frame).
+constexpr int kRedrawSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
 
 const std::vector<int>& EndSignals() {
   static const std::vector<int> all = [] {
@@ -37,8 +44,14 @@ const std::vector<int>& EndSignals() {
 extern "C" void OnEndSignal(int sig) {
   if (gEndSignal == 0) gEndSignal = sig;
 }
-extern "C" void OnRedrawSignal(int) {
+extern "C" void OnResizeSignal(int) {
   gResized = 1;
+}
+extern "C" void OnContinueSignal(int) {
+  gContinued = 1;
+}
+extern "C" void OnStopSignal(int) {
+  gStopAsked = 1;
 }
 
 }  // namespace
@@ -57,6 +70,8 @@ void TtyDevice::Impl::InstallSignals() {
   for (int s : kRedrawSignals) sigdelset(&waitMask, s);
   gEndSignal = 0;
   gResized = 0;
+  gStopAsked = 0;
+  gContinued = 0;
   auto install = [this](int sig, void (*handler)(int), bool keepIgnored) {
     struct sigaction old {};
     sigaction(sig, nullptr, &old);
@@ -70,7 +85,11 @@ void TtyDevice::Impl::InstallSignals() {
     savedActions[sig] = old;
   };
   for (int s : EndSignals()) install(s, OnEndSignal, true);
-  for (int s : kRedrawSignals) install(s, OnRedrawSignal, false);
+  // Installed before the terminal library sets up, which then leaves the stop
+  // signal to us; one the caller ignores (no job control) stays ignored.
+  install(SIGWINCH, OnResizeSignal, false);
+  install(SIGCONT, OnContinueSignal, false);
+  install(SIGTSTP, OnStopSignal, true);
 }
 
 void TtyDevice::Impl::RestoreSignals() {
@@ -104,6 +123,67 @@ void TtyDevice::Impl::CheckSignals() {
   if (gEndSignal != 0) {
     interrupted = true;
     throw InputEnded{128 + gEndSignal};
+  }
+}
+
+bool TtyDevice::Impl::InForeground() const {
+  // A terminal that is not the controlling one has no job control: it is ours.
+  const pid_t group = ::tcgetpgrp(inFd);
+  return group < 0 || group == ::getpgrp();
+}
+
+void TtyDevice::Impl::TakeTerminal(bool enterScreen) {
+  // The shell may have put its own modes back while the program was stopped.
+  if (haveProgModes) ::tcsetattr(inFd, TCSADRAIN, &progModes);
+  if (enterScreen) Emit(smcup);
+  Emit(smkx);
+  Flush();
+  valid = false;
+  gResized = 1;  // the next pass of the wait draws the whole screen (at its size now)
+}
+
+void TtyDevice::Impl::StopForShell() {
+  // The terminal as it was found: attributes, cursor, keypad mode, the normal
+  // screen and the modes, the cursor on the last line for the shell's prompt.
+  out.clear();
+  Emit(sgr0);
+  Emit(op);
+  Emit(cnorm);
+  MoveTo(rows - 1, 0);
+  Emit(rmkx);
+  Emit(rmcup);
+  Write(out.data(), out.size(), true);
+  out.clear();
+  curY = curX = -1;
+  attrKnown = false;
+  if (haveShellModes) ::tcsetattr(inFd, TCSADRAIN, &shellModes);
+  // Stops here until continued. Continued in the background, the terminal
+  // is the shell's: stopped again, as a background job reading it would be.
+  do {
+    ::raise(SIGSTOP);
+  } while (!InForeground());
+  // The continue signal this brings, still held, is answered here.
+  sigset_t cont;
+  sigemptyset(&cont);
+  sigaddset(&cont, SIGCONT);
+  const timespec zero{0, 0};
+  while (::sigtimedwait(&cont, nullptr, &zero) > 0) {
+  }
+  gContinued = 0;
+  TakeTerminal(true);
+}
+
+void TtyDevice::Impl::CheckJobControl() {
+  if (gStopAsked) {
+    gStopAsked = 0;
+    StopForShell();
+  }
+  if (gContinued) {
+    // Stopped from outside (SIGSTOP cannot be caught) and continued: the
+    // modes are applied again and the screen drawn anew, when the terminal is
+    // ours; in the background it is left to the shell.
+    gContinued = 0;
+    if (InForeground()) TakeTerminal(false);
   }
 }
 
@@ -147,6 +227,8 @@ void TtyDevice::Impl::Refresh() {
 void TtyDevice::Impl::WaitForSizeChange() {
   while (!gResized) {
     CheckSignals();
+    CheckJobControl();
+    if (gResized) break;
     const std::optional<short> events = Block(nullptr);
     if (events && *events != 0) ReadInput(*events);
     while (const std::optional<PcKey> key = keys->Next(SecondsSinceStart())) {
