@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "numbers/extended.h"
 #include "numbers/extended_bits.h"
 
 namespace kelvara {
@@ -23,6 +24,20 @@ ExtendedBits ExpBits(ExtendedBits x);   // e^x
 ExtendedBits SinBits(ExtendedBits x);   // sine, x in radians
 ExtendedBits CosBits(ExtendedBits x);   // cosine, x in radians
 ExtendedBits AtanBits(ExtendedBits x);  // arctangent, in [-pi/2, pi/2]
+
+// The same on values.
+inline Extended Exp(Extended x) {
+  return Extended::FromBits(ExpBits(x.Bits()));
+}
+inline Extended Sin(Extended x) {
+  return Extended::FromBits(SinBits(x.Bits()));
+}
+inline Extended Cos(Extended x) {
+  return Extended::FromBits(CosBits(x.Bits()));
+}
+inline Extended Atan(Extended x) {
+  return Extended::FromBits(AtanBits(x.Bits()));
+}
 
 // The constants the functions are built on, most significant word first
 // (exposed so that a test can derive them again).

@@ -2,6 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+
+#include "numbers/extended_math.h"
 
 namespace kelvara {
 
@@ -24,8 +27,8 @@ void RaiseFault(FaultKind kind) {
 }
 
 float StoreSingle(Extended v) {
-  if (std::isnan(v)) RaiseFault(FaultKind::Overflow);
-  const float f = static_cast<float>(v);  // to nearest, ties to even
+  if (v.IsNaN()) RaiseFault(FaultKind::Overflow);
+  const float f = v.ToFloat();  // to nearest, ties to even
   if (std::isinf(f)) RaiseFault(FaultKind::Overflow);
   return f;
 }
@@ -33,49 +36,63 @@ float StoreSingle(Extended v) {
 Extended Divide(Extended a, Extended b) {
   if (b == 0) RaiseFault(a == 0 ? FaultKind::Overflow : FaultKind::DivisionByZero);
   const Extended q = a / b;
-  if (std::isinf(q)) RaiseFault(FaultKind::Overflow);
+  if (q.IsInf()) RaiseFault(FaultKind::Overflow);
   return q;
 }
 
 Extended SquareRoot(Extended v) {
-  if (v < 0 || std::isnan(v)) RaiseFault(FaultKind::IllegalFunctionCall);
-  return std::sqrt(v);
+  if (v < 0 || v.IsNaN()) RaiseFault(FaultKind::IllegalFunctionCall);
+  return Sqrt(v);
 }
 
 Extended Exponential(Extended v) {
-  if (std::isnan(v)) RaiseFault(FaultKind::IllegalFunctionCall);
+  if (v.IsNaN()) RaiseFault(FaultKind::IllegalFunctionCall);
   // The result is kept in double precision or better; past the double range it
   // cannot be stored anywhere the program keeps numbers.
-  const Extended r = std::exp(v);
+  const Extended r = Exp(v);
   if (r > DBL_MAX) RaiseFault(FaultKind::Overflow);
   return r;
 }
 
 namespace {
 // Beyond this the argument has no fractional bits left and a sine means nothing.
-constexpr Extended kTrigLimit = 9.223372036854775807e18L;  // 2^63
+constexpr Extended kTrigLimit = 9223372036854775808.0;  // 2^63
+
+void CheckAngle(Extended v) {
+  if (v.IsNaN() || v.Abs() >= kTrigLimit) RaiseFault(FaultKind::IllegalFunctionCall);
+}
 }  // namespace
 
 Extended Sine(Extended v) {
-  if (std::isnan(v) || std::fabs(v) >= kTrigLimit) RaiseFault(FaultKind::IllegalFunctionCall);
-  return std::sin(v);
+  CheckAngle(v);
+  return Sin(v);
 }
 
 Extended Cosine(Extended v) {
-  if (std::isnan(v) || std::fabs(v) >= kTrigLimit) RaiseFault(FaultKind::IllegalFunctionCall);
-  return std::cos(v);
+  CheckAngle(v);
+  return Cos(v);
 }
 
+Extended ArcTangent(Extended v) {
+  return Atan(v);
+}
+
+namespace {
+// The nearest whole number (a half to the even neighbour) if it lies from
+// `low` to `high`; Overflow otherwise.
+int64_t RoundInRange(Extended v, int64_t low, int64_t high) {
+  int64_t n = 0;
+  if (!v.Nearbyint().ToInt64(n) || n < low || n > high) RaiseFault(FaultKind::Overflow);
+  return n;
+}
+}  // namespace
+
 int RoundToInt16(Extended v) {
-  const Extended r = std::nearbyint(v);  // the default mode: to nearest, ties to even
-  if (std::isnan(r) || r < -32768 || r > 32767) RaiseFault(FaultKind::Overflow);
-  return static_cast<int>(r);
+  return static_cast<int>(RoundInRange(v, -32768, 32767));
 }
 
 long RoundToInt32(Extended v) {
-  const Extended r = std::nearbyint(v);
-  if (std::isnan(r) || r < -2147483648.0L || r > 2147483647.0L) RaiseFault(FaultKind::Overflow);
-  return static_cast<long>(r);
+  return static_cast<long>(RoundInRange(v, -2147483648LL, 2147483647LL));
 }
 
 }  // namespace kelvara

@@ -1,11 +1,13 @@
 // Faults a computation or an entry can raise, and the checked operations that
 // raise them. Arithmetic between stores is done in extended precision
-// (Extended, the one name the program uses for it: long double, the x87 64-bit
-// mantissa); a value is rounded to single only when it is stored, through
-// StoreSingle.
+// (Extended: a 64-bit significand, every operation rounded to nearest, our own
+// arithmetic so that every machine gives the same digits); a value is rounded
+// to single only when it is stored, through StoreSingle.
 #pragma once
 
 #include <string_view>
+
+#include "numbers/extended.h"
 
 namespace kelvara {
 
@@ -28,8 +30,6 @@ struct Fault {
 
 // ---------------------------------------------------------------------------
 // Checked arithmetic.
-
-using Extended = long double;
 
 // Widen a stored value so the next operation is carried out in extended precision:
 // Ext(a) * b multiplies at extended precision even when a and b are floats.
@@ -54,6 +54,8 @@ Extended Exponential(Extended v);
 // too large for them to mean anything.
 Extended Sine(Extended v);
 Extended Cosine(Extended v);
+// Arctangent, in radians between -pi/2 and pi/2.
+Extended ArcTangent(Extended v);
 // The nearest whole number (a half to the even neighbour) as a signed 16-bit or
 // 32-bit integer: Overflow outside the range.
 int RoundToInt16(Extended v);
