@@ -402,9 +402,10 @@ TEST(TerminalDevice, HangUpEndsTheWaitAtOnce) {
 
 TEST(TerminalDevice, SignalsEndTheRunWithTheirStatus) {
   // The signals from outside whose default action would end the program
-  // without giving the terminal back.
+  // without giving the terminal back. Of the real-time signals the first two:
+  // an emulator (qemu-user) keeps the highest ones for itself.
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                  SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
+                  SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGRTMIN, SIGRTMIN + 1}) {
     {
       PtyTerminal t("screen");
       kill(getpid(), sig);  // held until the device waits
