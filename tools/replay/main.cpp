@@ -1,5 +1,7 @@
 // kelvara-replay SCRIPT: runs Kelvara against a scripted keyboard and a virtual
 // clock, printing the screen dumps the script asks for.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -13,6 +15,13 @@
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: kelvara-replay SCRIPT\n");
+    return 2;
+  }
+  // A directory opens on some systems and reads as empty on others: refuse it
+  // by its type.
+  struct stat st {};
+  if (stat(argv[1], &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "kelvara-replay: cannot read %s: Is a directory\n", argv[1]);
     return 2;
   }
   std::ifstream script(argv[1]);
