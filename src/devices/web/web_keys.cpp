@@ -67,7 +67,7 @@ char32_t SingleCharacter(std::string_view utf8) {
   const auto lead = static_cast<uint8_t>(utf8[0]);
   size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
   if (length == 0 || utf8.size() != length) return 0;
-  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+  char32_t ch = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
   for (size_t i = 1; i < length; ++i) {
     const auto byte = static_cast<uint8_t>(utf8[i]);
     if ((byte & 0xC0) != 0x80) return 0;
