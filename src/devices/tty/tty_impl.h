@@ -100,6 +100,9 @@ struct TtyDevice::Impl {
   void DrawRow(int r);
   void ShowSizeMessage();
   void MoveTo(int y, int x);
+  // `cap` with the parameter n, from `cache` when n is within it.
+  const std::string& Parameterised(const std::string& cap, int n,
+                                   std::array<std::string, 256>& cache);
   void SetAttr(const TermAttr& a);
   // For a blank cell only the background counts: the rest as it is.
   void SetBlankAttr(uint8_t pcAttr);
@@ -141,6 +144,9 @@ struct TtyDevice::Impl {
   // Terminal capabilities.
   std::string cup, sgr0, bold, blink, rev, civis, cnorm, clear, bel, setaf, setab, op, smcup;
   std::string el, ech, cuf, hpa;
+  std::array<std::string, 256> cufMoves, hpaMoves;
+  std::string cupMove, scratch;  // the last cursor position's string
+  int cupY = -1, cupX = -1;
   ColourPreference colourPreference = ColourPreference::Pc;
   ColourMode colourMode = ColourMode::Monochrome;
   ColourRule colourRule = nullptr;

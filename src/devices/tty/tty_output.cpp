@@ -240,18 +240,38 @@ bool TtyDevice::Impl::TakeModel(const Screen& s, bool cursorVisible) {
   return true;
 }
 
+const std::string& TtyDevice::Impl::Parameterised(const std::string& cap, int n,
+                                                  std::array<std::string, 256>& cache) {
+  const auto i = static_cast<size_t>(n);
+  if (i >= cache.size()) {
+    scratch = WithoutPadding(tiparm(cap.c_str(), n));
+    return scratch;
+  }
+  if (cache[i].empty()) cache[i] = WithoutPadding(tiparm(cap.c_str(), n));
+  return cache[i];
+}
+
 void TtyDevice::Impl::MoveTo(int y, int x) {
   if (y == curY && x == curX) return;
-  std::string best = WithoutPadding(tiparm(cup.c_str(), y, x));
+  // The strings are made once: a frame of a few cells is mostly its move.
+  if (y != cupY || x != cupX) {
+    cupMove = WithoutPadding(tiparm(cup.c_str(), y, x));
+    cupY = y;
+    cupX = x;
+  }
+  const std::string* best = &cupMove;
   if (y == curY && curX >= 0) {
     // Along the row: a relative or a column move may be shorter.
-    auto consider = [&best](std::string s) {
-      if (!s.empty() && s.size() < best.size()) best = std::move(s);
-    };
-    if (x > curX && !cuf.empty()) consider(WithoutPadding(tiparm(cuf.c_str(), x - curX)));
-    if (!hpa.empty()) consider(WithoutPadding(tiparm(hpa.c_str(), x)));
+    if (x > curX && !cuf.empty()) {
+      const std::string& s = Parameterised(cuf, x - curX, cufMoves);
+      if (s.size() < best->size()) best = &s;
+    }
+    if (!hpa.empty()) {
+      const std::string& s = Parameterised(hpa, x, hpaMoves);
+      if (s.size() < best->size()) best = &s;
+    }
   }
-  out += best;
+  out += *best;
   curY = y;
   curX = x;
 }
