@@ -594,6 +594,15 @@ TEST(TerminalFrames, BlankRunsAreSkippedOrErased) {
     EXPECT_LT(out.size(), 120u) << testing::PrintToString(out);
   }
   {
+    // A larger terminal keeps its own background round the screen: the
+    // clear is in its default colours, the screen's blanks erased row by row.
+    PtyTerminal t("xterm-256color", 30, 100);
+    t.Device().Present(s, false);
+    const std::string out = t.Drain();
+    EXPECT_EQ(out.find("48;5;16m\033[H\033[2J"), std::string::npos);
+    EXPECT_NE(out.find("\033[4;11H\033[80X"), std::string::npos) << testing::PrintToString(out);
+  }
+  {
     PtyTerminal t("screen");  // no bce: cleared cells are the terminal's default
     t.Device().Present(s, false);
     const std::string out = t.Drain();

@@ -314,9 +314,10 @@ void TtyDevice::Impl::ClearScreen() {
   // Where erasing fills in the current background, the screen is cleared in
   // the background most of its blank cells want, and those are then left
   // alone; elsewhere the cleared cells are the terminal's own, and written.
+  // A terminal larger than the screen keeps its own background round it.
   int count[8] = {};
   uint8_t blankAttr[8] = {};
-  if (erasesInBackground) {
+  if (erasesInBackground && rows == kRows && cols == kCols) {
     for (const auto& row : modelCells) {
       for (const Cell& cell : row) {
         const uint8_t a = Attribute(cell.fg, cell.bg);
@@ -378,7 +379,7 @@ void TtyDevice::Impl::DrawRow(int r) {
       continue;
     }
     // A run of blanks of one look: erased where that is shorter.
-    if (blankAt(c) && erasesInBackground) {
+    if (blankAt(c) && erasesInBackground && !termAttrs[attrOf(c)].reverse) {
       const int32_t look = blankLooks[attrOf(c)];
       int end = c;
       while (end + 1 < kCols && blankAt(end + 1) && blankLooks[attrOf(end + 1)] == look) ++end;
