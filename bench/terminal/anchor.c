@@ -24,7 +24,7 @@
 
 static const short kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 /* The nearest entries of the 256-colour cube and grey ramp to the PC palette. */
-static const short kFixedOfPc[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+static const short kFixedOfPc[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                      240, 63, 83, 87, 203, 207, 227, 231};
 
 static short Colour(int pc) {

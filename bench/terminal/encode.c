@@ -29,7 +29,7 @@ static const char* mode;
 static const int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-static const int kFixed[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+static const int kFixed[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                240, 63, 83, 87, 203, 207, 227, 231};
 
 static int Digits(int n) {
@@ -61,7 +61,8 @@ static int MoveCost(int row, int col, int from, int rowStarted) {
 /* cost[c][state]: the least bytes for cells before c of the row, ending in
  * colours state (fg + 17 * bg), with the cursor at c (synced) or not. */
 static int best[kCols + 1][kStates][2];
-static int lastPos[kCols + 1][kStates][2]; /* where the cursor is when not synced (-1: row not started) */
+static int lastPos[kCols + 1][kStates]
+                  [2]; /* where the cursor is when not synced (-1: row not started) */
 
 static int Frame(int clearBg) {
   static int carry[kStates], next[kStates];
@@ -74,13 +75,13 @@ static int Frame(int clearBg) {
       best[0][s][0] = carry[s];
       lastPos[0][s][0] = -1;
     }
-#define RELAX(C, S, Y, COST, POS)                                          \
-  do {                                                                     \
-    const int v_ = (COST);                                                 \
-    if (best[C][S][Y] < 0 || v_ < best[C][S][Y]) {                         \
-      best[C][S][Y] = v_;                                                  \
-      lastPos[C][S][Y] = (POS);                                            \
-    }                                                                      \
+#define RELAX(C, S, Y, COST, POS)                  \
+  do {                                             \
+    const int v_ = (COST);                         \
+    if (best[C][S][Y] < 0 || v_ < best[C][S][Y]) { \
+      best[C][S][Y] = v_;                          \
+      lastPos[C][S][Y] = (POS);                    \
+    }                                              \
   } while (0)
     for (int c = 0; c < kCols; ++c) {
       for (int s = 0; s < kStates; ++s) {
@@ -140,9 +141,12 @@ int main(int argc, char** argv) {
     const unsigned char* s = (const unsigned char*)text[r];
     for (int c = 0; c < kCols; ++c) {
       int n = 1;
-      if (*s >= 0xF0) n = 4;
-      else if (*s >= 0xE0) n = 3;
-      else if (*s >= 0xC0) n = 2;
+      if (*s >= 0xF0)
+        n = 4;
+      else if (*s >= 0xE0)
+        n = 3;
+      else if (*s >= 0xC0)
+        n = 2;
       blank[r][c] = *s == ' ';
       glyphBytes[r][c] = n;
       s += n;
