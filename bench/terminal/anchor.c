@@ -1,9 +1,14 @@
 /* The least an ncurses program does for the same screens: the anchors that the
  * terminal figures of kelvara are measured against.
- *   anchor idle [DUMP]    one full 80x25 frame, then waits in getch. DUMP is a
- *                         "dump attrs" of kelvara-replay (25 text lines, 25 lines
- *                         of attribute bytes): the frame then shows the same
- *                         glyphs in the same colours as kelvara's screen.
+ *   anchor idle [DUMP]    one full 80x25 frame, then waits in getch; at a
+ *                         SIGWINCH (KEY_RESIZE) it draws the whole frame again
+ *                         (clearok and refresh). DUMP is a "dump attrs" of
+ *                         kelvara-replay (25 text lines, 25 lines of attribute
+ *                         bytes): the frame then shows the same glyphs in the
+ *                         same colours as kelvara's screen: with ANCHOR_COLOURS=256
+ *                         the PC palette's nearest entries 16-255, as kelvara
+ *                         shows them on a 256-colour terminal, else the ANSI
+ *                         colours 0-15 (kelvara's KELVARA_COLOURS=terminal).
  *   anchor banner [DUMP]  the same frame, then rotates a 20-character text on
  *                         row 25 ten times a second (getch with a 100 ms timeout)
  *                         until a key.
@@ -18,6 +23,15 @@
 #include <wchar.h>
 
 static const short kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+/* The nearest entries of the 256-colour cube and grey ramp to the PC palette. */
+static const short kFixedOfPc[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                     240, 63, 83, 87, 203, 207, 227, 231};
+
+static short Colour(int pc) {
+  const char* mode = getenv("ANCHOR_COLOURS");
+  if (mode && strcmp(mode, "256") == 0) return kFixedOfPc[pc];
+  return (short)(kAnsiOfPc[pc & 7] + (pc & 8));
+}
 
 static void DrawDump(const char* path) {
   FILE* f = fopen(path, "r");
@@ -28,7 +42,7 @@ static void DrawDump(const char* path) {
   for (int r = 0; r < 25; ++r)
     if (!fgets(attrs[r], sizeof attrs[r], f)) attrs[r][0] = 0;
   fclose(f);
-  for (int p = 0; p < 64; ++p) init_pair((short)(p + 1), kAnsiOfPc[p & 7], kAnsiOfPc[p >> 3]);
+  for (int p = 0; p < 128; ++p) init_pair((short)(p + 1), Colour(p & 15), Colour(p >> 4));
   for (int r = 0; r < 25; ++r) {
     mbstate_t st;
     memset(&st, 0, sizeof st);
@@ -43,8 +57,8 @@ static void DrawDump(const char* path) {
       if (hex[0]) a = (unsigned)strtoul(hex, NULL, 16);
       wchar_t w[2] = {wc, 0};
       cchar_t cc;
-      const int pair = 1 + (int)(a & 7) + 8 * (int)((a >> 4) & 7);
-      setcchar(&cc, w, (a & 8) ? A_BOLD : A_NORMAL, (short)pair, NULL);
+      const int pair = 1 + (int)(a & 15) + 16 * (int)((a >> 4) & 7);
+      setcchar(&cc, w, A_NORMAL, (short)pair, NULL);
       mvadd_wch(r, c, &cc);
     }
   }
@@ -58,7 +72,7 @@ int main(int argc, char** argv) {
   noecho();
   curs_set(0);
   start_color();
-  init_pair(100, COLOR_WHITE, COLOR_BLACK);
+  init_pair(200, COLOR_WHITE, COLOR_BLACK);
   if (argc > 2) {
     DrawDump(argv[2]);
   } else {
@@ -70,7 +84,7 @@ int main(int argc, char** argv) {
     char text[] = " Press any key..... ";
     const int n = (int)strlen(text);
     timeout(100);
-    attrset(COLOR_PAIR(100) | A_BOLD);
+    attrset(COLOR_PAIR(200) | A_BOLD);
     for (;;) {
       const char first = text[0];
       memmove(text, text + 1, (size_t)(n - 1));
@@ -80,7 +94,10 @@ int main(int argc, char** argv) {
       if (getch() != ERR) break;
     }
   } else {
-    getch();
+    while (getch() == KEY_RESIZE) {
+      clearok(curscr, TRUE);
+      refresh();
+    }
   }
   endwin();
   return 0;

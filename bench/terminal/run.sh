@@ -9,7 +9,12 @@
 #   - bytes written per banner frame, beside the least a frame can take (one
 #     cursor move and the changed cells) and beside the ncurses anchor;
 #   - exec to the first full frame and peak memory (VmHWM), beside the anchor
-#     drawing the same title screen (from a kelvara-replay dump).
+#     drawing the same title screen (from a kelvara-replay dump);
+#   - the bytes of a full redraw (at a SIGWINCH) of the title and the main
+#     menu in each colour mode, beside the minimal encoder (encode.c) and the
+#     ncurses anchor drawing the same cells in the same colours;
+#   - the instructions per banner frame (valgrind's callgrind, counters zeroed
+#     at the start of the window), beside the ncurses banner.
 # Not a test: it prints figures (see README.md beside it).
 #
 # Usage: bench/terminal/run.sh [KELVARA] [SECONDS]   (kelvara-replay is taken
@@ -32,11 +37,14 @@ tm() { tmux -S "$SOCK" -f /dev/null "$@"; }
 trap 'tm kill-server >/dev/null 2>&1; rm -rf "$WORK"' EXIT
 
 cc -O2 -o "$WORK/anchor" "$HERE/anchor.c" $(pkg-config --cflags --libs ncursesw) || exit 1
+cc -O2 -o "$WORK/encode" "$HERE/encode.c" || exit 1
 cp "$ROOT/KVR_INFO.DOC" "$WORK/"
 TITLE=""
 if [ -x "$REPLAY" ]; then
   echo "dump attrs" >"$WORK/title.script"
   (cd "$WORK" && "$REPLAY" title.script >title.dump) && TITLE="$WORK/title.dump"
+  printf 'text x\ndump attrs\n' >"$WORK/menu.script"
+  (cd "$WORK" && "$REPLAY" menu.script >menu.dump)
 fi
 # Timestamps every chunk of output the pane's program writes.
 cat >"$WORK/chunks.pl" <<'EOF'
@@ -81,7 +89,7 @@ quiet() {
 }
 
 wait_text() {
-  for _ in $(seq 400); do
+  for _ in $(seq "${WAIT_TRIES:-400}"); do
     tm capture-pane -p -t "$WIN" | grep -qF -- "$1" && return 0
     sleep 0.025
   done
@@ -204,3 +212,84 @@ kmem=$(cut -d' ' -f2 "$WORK/k.start" | median)
 amem=$(cut -d' ' -f2 "$WORK/a.start" | median)
 row "exec to first full frame (median of $STARTS)" "$kms ms ($(ratio "$kms" "$ams")x)" "$ams ms" "<= 1.5x anchor"
 row "peak memory (VmHWM)" "$kmem kB ($(ratio "$kmem" "$amem")x)" "$amem kB" "<= 1.5x anchor"
+
+# --- full redraws: bytes beside the minimal encoder and ncurses ---
+# bytes_now: the bytes the window's program has written so far.
+bytes_now() { tail -1 "$WORK/$WIN.chunks" 2>/dev/null | cut -d' ' -f2; }
+# redraw: the bytes of the frame the window's program draws whole at a SIGWINCH.
+redraw() {
+  local before
+  quiet >/dev/null
+  before=$(bytes_now)
+  kill -WINCH "$PID"
+  sleep 0.2
+  quiet >/dev/null
+  echo $(($(bytes_now) - before))
+}
+echo
+row "full redraw (bytes)" "kelvara" "minimal encoder; ncurses" "<= 1.15x encoder, <= ncurses"
+for m in "256|tmux-256color (256)|" "16|KELVARA_COLOURS=terminal (16)|KELVARA_COLOURS=terminal" \
+  "rgb|COLORTERM=truecolor (24-bit)|COLORTERM=truecolor"; do
+  IFS='|' read -r mode label envs <<<"$m"
+  launch env $envs "$KELVARA"
+  wait_text "KVR (Kelvara)"
+  first=$(quiet >/dev/null; bytes_now)
+  ktitle=$(redraw)
+  tm send-keys -t "$WIN" x
+  wait_text "MAIN Selection"
+  kmenu=$(redraw)
+  done_with
+  etitle=$("$WORK/encode" "$WORK/title.dump" "$mode")
+  emenu=$("$WORK/encode" "$WORK/menu.dump" "$mode")
+  atitle="-" amenu="-" afirst="-"
+  if [ "$mode" != rgb ]; then
+    launch env ANCHOR_COLOURS=$mode "$WORK/anchor" idle "$WORK/title.dump"
+    afirst=$(quiet >/dev/null; bytes_now)
+    atitle=$(redraw)
+    done_with
+    launch env ANCHOR_COLOURS=$mode "$WORK/anchor" idle "$WORK/menu.dump"
+    amenu=$(redraw)
+    done_with
+  fi
+  vs() { [ "$2" = - ] && echo "-" || echo "$(ratio "$1" "$2")x"; }
+  row "  main menu, $label" "$kmenu ($(ratio "$kmenu" "$emenu")x enc, $(vs "$kmenu" "$amenu") nc)" "$emenu; $amenu" ""
+  row "  title, $label" "$ktitle ($(ratio "$ktitle" "$etitle")x enc, $(vs "$ktitle" "$atitle") nc)" "$etitle; $atitle" ""
+  row "  title's first frame from exec, $label" "$first ($(vs "$first" "$afirst") nc)" "-; $afirst" ""
+done
+
+# --- instructions per banner frame (callgrind) ---
+if command -v valgrind >/dev/null && command -v callgrind_control >/dev/null; then
+  # instructions OUT: the instructions of the window's program (under
+  # callgrind, out file OUT) over SECS, and its frames: "Ir frames".
+  instructions() {
+    local out=$1 t0 t1 frames
+    callgrind_control -z "$PID" >/dev/null 2>&1
+    t0=$EPOCHREALTIME
+    sleep "$SECS"
+    t1=$EPOCHREALTIME
+    callgrind_control -d "$PID" >/dev/null 2>&1
+    frames=$(awk -v t0="$t0" -v t1="$t1" '$1 >= t0 && $1 <= t1 { if (last == "" || $1 - last > 0.02) f++; last = $1 } END { print f + 0 }' "$WORK/$WIN.chunks")
+    sleep 0.5
+    local dump
+    dump=$(ls -t "$out"* | head -1)
+    echo "$(awk '/^(summary|totals):/ { print $2; exit }' "$dump") $frames"
+  }
+  CG="valgrind --tool=callgrind --callgrind-out-file"
+  launch $CG="$WORK/k.cg" "$KELVARA"
+  WAIT_TRIES=2000 wait_text "KVR (Kelvara)"
+  tm send-keys -t "$WIN" x 4 1 Enter 1 Enter Enter
+  WAIT_TRIES=2000 wait_text "key....."
+  sleep 2
+  read -r kir kfr <<<"$(instructions "$WORK/k.cg")"
+  done_with
+  launch $CG="$WORK/a.cg" "$WORK/anchor" banner $TITLE
+  sleep 3
+  read -r air afr <<<"$(instructions "$WORK/a.cg")"
+  done_with
+  kpf=$(awk -v a="$kir" -v f="$kfr" 'BEGIN { printf "%.0f", a / f }')
+  apf=$(awk -v a="$air" -v f="$afr" 'BEGIN { printf "%.0f", a / f }')
+  echo
+  row "banner: instructions per frame" "$kpf ($(ratio "$kpf" "$apf")x, $kfr frames)" "$apf ($afr frames)" "<= 0.5x anchor"
+else
+  row "banner: instructions per frame" "(valgrind not installed)" "" ""
+fi

@@ -15,7 +15,7 @@ void Screen::Move(int row, int col) {
 
 void Screen::SetCell(int row, int col, Cell cell) {
   CellAt(row, col) = cell;
-  ++version_;
+  Touch(row);
 }
 
 void Screen::SetColours(int fg, int bg) {
@@ -26,12 +26,15 @@ void Screen::SetColours(int fg, int bg) {
 void Screen::ScrollUp(int lastRow, Cell fill) {
   for (int r = 1; r < lastRow; ++r) Line(r) = Line(r + 1);
   Line(lastRow).fill(fill);
-  ++version_;
+  for (int r = 1; r <= lastRow; ++r) Touch(r);
 }
 
 void Screen::Clear() {
   const Cell blank{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
-  for (int r = 1; r <= kScrollRows; ++r) Line(r).fill(blank);
+  for (int r = 1; r <= kScrollRows; ++r) {
+    Line(r).fill(blank);
+    Touch(r);
+  }
   Move(1, 1);
 }
 
@@ -51,6 +54,7 @@ void Screen::LineEnd() {
 void Screen::Put(uint8_t ch) {
   if (pendingWrap_) LineEnd();
   CellAt(row_, col_) = Cell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  Touch(row_);
   if (col_ == kCols) {
     pendingWrap_ = true;
   } else {
@@ -106,6 +110,7 @@ bool Screen::PutPlain(uint8_t ch) {
         lineFeed();
       }
       CellAt(row_, col_).ch = ch;
+      Touch(row_);
       // The BIOS moves on to the next row at once after column 80, so a full row
       // followed by a line end shows an empty row, as DOS does.
       if (++col_ > kCols) {

@@ -38,6 +38,9 @@ class Screen {
   int Bg() const { return bg_; }
   // Bumped on every change, so a device can tell whether there is anything new to show.
   uint64_t Version() const { return version_; }
+  // The version of the last change to a row's cells: a device that showed
+  // version V need only look at the rows stamped later than V.
+  uint64_t RowVersion(int row) const { return rowVersion_[Index(row)]; }
 
   void Move(int row, int col);  // cancels a pending wrap
   void SetCell(int row, int col, Cell cell);
@@ -62,6 +65,7 @@ class Screen {
   Row_& Line(int row) { return cells_[Index(row)]; }
   Cell& CellAt(int row, int col) { return Line(row)[Index(col)]; }
   void ScrollUp(int lastRow, Cell fill);
+  void Touch(int row) { rowVersion_[Index(row)] = ++version_; }
 
   std::array<Row_, kRows> cells_{};
   int row_ = 1;
@@ -70,6 +74,7 @@ class Screen {
   int fg_ = 7;
   int bg_ = 0;
   uint64_t version_ = 0;
+  std::array<uint64_t, kRows> rowVersion_{};
 };
 
 }  // namespace kelvara

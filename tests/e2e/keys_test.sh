@@ -3,7 +3,7 @@
 # editing keys of an entry line, typed in tmux, leave the same line and cursor
 # as kelvara-replay given those keys by name. Under tmux's default TERM and
 # under TERM=screen, whose entry lacks Ctrl+Left/Right/End (defined at run
-# time); with its 8 colours, bright foregrounds show in bold.
+# time); with its 8 colours (and the PC's nearest of 256 under tmux's), bright foregrounds show in bold.
 source "$(dirname "$0")/lib.sh" "$@"
 need_terminfo screen
 
@@ -22,9 +22,8 @@ check_terminal() {
   tm send-keys -t e2e x
   replay menu "text x" "dump attrs"
   wait_for_screen "$WORK/menu.out" || fail "${term:-default}: no main menu"
-  tail -25 "$WORK/menu.out" >"$WORK/menu.attrs"
   # The frame (bright white on blue), the menu items and a yellow logo cell.
-  check_colours "$WORK/menu.attrs" "$mode" 1:1 3:2 3:5 5:6 8:7 5:46 || fail "${term:-default}: colours"
+  check_colours "$WORK/menu.out" "$mode" 1:1 3:2 3:5 5:6 8:7 5:46 || fail "${term:-default}: colours"
   ok "${term:-default TERM}: main menu colours with $mode colours"
   local visit=0
   for c in "${cases[@]}"; do
@@ -57,6 +56,6 @@ check_terminal() {
   ok "${term:-default TERM}: a lone Esc after each case"
 }
 
-check_terminal "" 16
+check_terminal "" 256
 check_terminal screen 8
 finish

@@ -76,7 +76,13 @@ start_shell() {
   wait_for_text 'e2e$' || fail "no shell prompt"
 }
 
-pane() { tm capture-pane -p -N -t e2e; }
+# The pane's text, every line as wide as the pane: tmux leaves the cells
+# erased at a line's end out of its capture, as it does the trailing blanks.
+pane() {
+  local w
+  w=$(tm display -p -t e2e '#{pane_width}')
+  tm capture-pane -p -N -t e2e | perl -CS -ne 'chomp; print $_, " " x ('"$w"' - length), "\n"'
+}
 # The pane with its colours, one SGR sequence wherever they change.
 pane_colours() { tm capture-pane -p -e -N -t e2e; }
 
@@ -154,10 +160,37 @@ stty_unchanged() {
   diff "$WORK/stty.before" "$WORK/stty.after"
 }
 
-# check_colours ATTRS COLOURS_MODE CELLS...: the cells' colours in the pane
-# (capture-pane -e) against the PC attribute bytes of a "dump attrs" (ATTRS
-# holds its 25 attribute lines). COLOURS_MODE is 16 (bright colours) or 8
-# (bold for bright). CELLS are ROW:COL pairs, 1-based on the 80x25 screen.
+# distinct_cells DUMP: ROW:COL of one cell of every attribute byte on the
+# screen of a "dump attrs": the first that shows a glyph, else the first blank
+# with a glyph after it on its row (blanks at a line's end may go uncaptured).
+distinct_cells() {
+  perl -CS -e '
+    open(my $d, "<:encoding(UTF-8)", $ARGV[0]) or die; my @l = <$d>; chomp @l;
+    my (%glyph, %inner, %any, @order);
+    for my $r (1 .. 25) {
+      my $t = $l[$r - 1]; my $last = -1;
+      for my $c (1 .. 80) { $last = $c if substr($t, $c - 1, 1) ne " "; }
+      for my $c (1 .. 80) {
+        my $a = substr($l[24 + $r], 2 * ($c - 1), 2);
+        push @order, $a unless exists $any{$a};
+        $any{$a} //= "$r:$c";
+        if (substr($t, $c - 1, 1) ne " ") { $glyph{$a} //= "$r:$c"; }
+        elsif ($c < $last) { $inner{$a} //= "$r:$c"; }
+      }
+    }
+    print join(" ", map { $glyph{$_} // $inner{$_} // $any{$_} } @order), "\n";
+  ' "$1"
+}
+
+# check_colours DUMP COLOURS_MODE CELLS...: the cells' colours in the pane
+# (capture-pane -e) against the PC attribute bytes of a "dump attrs" (DUMP
+# holds its 25 text lines and 25 attribute lines). COLOURS_MODE says how the
+# PC colours show: rgb (the PC palette in 24-bit colour), 256 (the nearest
+# fixed entries 16-255), 16 (the terminal's bright colours) or 8 (bold for
+# bright). CELLS are ROW:COL pairs, 1-based on the 80x25 screen. A blank cell
+# shows only its background, so only that is compared; a blank cell that the
+# capture leaves out (erased to the line's end: tmux does not capture those)
+# is passed over.
 check_colours() {
   local attrs=$1 mode=$2
   shift 2
@@ -168,18 +201,26 @@ check_colours() {
   h=${size#* }
   perl -CS -Mutf8 -e '
     my ($attrs, $colours, $mode, $top, $left, @cells) = @ARGV;
-    open(my $a, "<:encoding(UTF-8)", $attrs) or die; my @al = <$a>; chomp @al;
+    open(my $a, "<:encoding(UTF-8)", $attrs) or die; my @dl = <$a>; chomp @dl;
+    my @tl = @dl[0 .. 24]; my @al = @dl[25 .. 49];
     open(my $c, "<:encoding(UTF-8)", $colours) or die; my @cl = <$c>; chomp @cl;
     # PC palette order to ANSI order.
     my @ansi = (0, 4, 2, 6, 1, 5, 3, 7);
+    # The PC palette, and its nearest entries of the 256-colour cube and grey ramp.
+    my @rgb = qw(000000 0000aa 00aa00 00aaaa aa0000 aa00aa aa5500 aaaaaa
+                 555555 5555ff 55ff55 55ffff ff5555 ff55ff ffff55 ffffff);
+    my @fixed = (16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231);
     my $bad = 0;
     for my $cell (@cells) {
       my ($row, $col) = split /:/, $cell;
       my $byte = hex(substr($al[$row - 1], 2 * ($col - 1), 2));
+      my $blank = substr($tl[$row - 1], $col - 1, 1) eq " ";
       my ($f, $b, $blink) = ($byte & 15, ($byte >> 4) & 7, $byte >> 7);
-      my %want = (bg => $ansi[$b], blink => $blink);
-      if ($mode == 16) { $want{fg} = $ansi[$f & 7] + ($f & 8); $want{bold} = 0; }
-      else { $want{fg} = $ansi[$f & 7]; $want{bold} = ($f & 8) ? 1 : 0; }
+      my %want = (blink => $blink, bold => 0);
+      if ($mode eq "rgb") { $want{fg} = "#$rgb[$f]"; $want{bg} = "#$rgb[$b]"; }
+      elsif ($mode eq "256") { $want{fg} = $fixed[$f]; $want{bg} = $fixed[$b]; }
+      elsif ($mode eq "16") { $want{fg} = $ansi[$f & 7] + ($f & 8); $want{bg} = $ansi[$b]; }
+      else { $want{fg} = $ansi[$f & 7]; $want{bold} = ($f & 8) ? 1 : 0; $want{bg} = $ansi[$b]; }
       # Walk the pane to the cell, following the SGR sequences; capture-pane
       # carries the attributes from one line on to the next.
       my %got = (fg => -1, bg => -1, bold => 0, blink => 0);
@@ -194,23 +235,29 @@ check_colours() {
           elsif ($n >= 40 && $n <= 47) { $got{bg} = $n - 40; } elsif ($n == 49) { $got{bg} = -1; }
           elsif ($n >= 90 && $n <= 97) { $got{fg} = $n - 82; }
           elsif ($n >= 100 && $n <= 107) { $got{bg} = $n - 92; }
-          elsif ($n == 38 || $n == 48) { shift @p; my $v = shift @p; $got{$n == 38 ? "fg" : "bg"} = $v; }
+          elsif ($n == 38 || $n == 48) {
+            my $kind = shift @p; my $v;
+            if ($kind == 2) { $v = sprintf "#%02x%02x%02x", splice(@p, 0, 3); } else { $v = shift @p; }
+            $got{$n == 38 ? "fg" : "bg"} = $v;
+          }
         }
       };
       for my $i (0 .. $top + $row - 2) { my $l = $cl[$i]; $sgr->($1) while $l =~ /\e\[([0-9;]*)m/g; }
       my $line = $cl[$top + $row - 1]; my $x = 0; my $target = $left + $col - 1;
+      my $reached = 0;
       while (length $line) {
         if ($line =~ s/^\e\[([0-9;]*)m//) { $sgr->($1); next; }
-        last if $x == $target;
+        if ($x == $target) { $reached = 1; last; }
         $line =~ s/^.//s; $x++;
       }
-      my @k = qw(fg bg bold blink);
-      if (grep { $got{$_} != $want{$_} } @k) {
-        printf "cell %s: PC attribute %02X wants fg %d bg %d bold %d blink %d, pane has fg %d bg %d bold %d blink %d\n",
-          $cell, $byte, (map { $want{$_} } @k), (map { $got{$_} } @k);
+      next if !$reached && $blank;
+      my @k = $blank ? qw(bg) : qw(fg bg bold blink);
+      if (!$reached || grep { $got{$_} ne $want{$_} } @k) {
+        printf "cell %s: PC attribute %02X wants %s, pane has %s\n", $cell, $byte,
+          join(" ", map { "$_ $want{$_}" } @k), $reached ? join(" ", map { "$_ $got{$_}" } @k) : "nothing";
         $bad = 1;
       }
     }
     exit $bad;
-  ' "$attrs" "$WORK/colours" "$mode" $(((h - 25) / 2)) $(((w - 80) / 2)) "$@"
+' "$attrs" "$WORK/colours" "$mode" $(((h - 25) / 2)) $(((w - 80) / 2)) "$@"
 }

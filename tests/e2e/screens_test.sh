@@ -1,15 +1,9 @@
 #!/usr/bin/env bash
 # The real binary in an 80x25 tmux window: the title screen, the main menu, a
 # topic and the exit, each equal to kelvara-replay's dump of the same keys, in
-# the same colours; after the exit the help text stays on the normal screen
+# the same colours (the PC palette's nearest entries of tmux's 256); after the exit the help text stays on the normal screen
 # with the shell's prompt below it, and the terminal modes are as before.
 source "$(dirname "$0")/lib.sh" "$@"
-
-# distinct_cells ATTRS: ROW:COL of the first cell of every attribute byte on the screen.
-distinct_cells() {
-  tail -25 "$1" | awk '{ for (c = 1; c <= 80; c++) { a = substr($0, 2 * c - 1, 2);
-    if (!(a in seen)) { seen[a] = 1; printf "%d:%d ", NR, c } } }'
-}
 
 # expect_stage NAME SKIPROW KEYS...: the screen after these keys, text and colours.
 expect_stage() {
@@ -17,13 +11,12 @@ expect_stage() {
   shift 2
   replay "$name" "$@" "dump attrs"
   wait_for_screen "$WORK/$name.out" "$skip" || fail "$name: the pane differs from the replay"
-  tail -25 "$WORK/$name.out" >"$WORK/$name.attrs"
   local cells
   cells=$(distinct_cells "$WORK/$name.out")
   # A running banner moves; its row is left out of the colour check too.
   [ "$skip" != 0 ] && cells=$(tr ' ' '\n' <<<"$cells" | grep -v "^$skip:" | tr '\n' ' ')
   # shellcheck disable=SC2086
-  check_colours "$WORK/$name.attrs" 16 $cells || fail "$name: colours differ"
+  check_colours "$WORK/$name.out" 256 $cells || fail "$name: colours differ"
   ok "$name: text and colours of every attribute used ($(wc -w <<<"$cells") cells)"
 }
 

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +27,7 @@
 
 #include "console/pc_keys.h"
 #include "console/screen.h"
+#include "devices/tty/terminal_quirks.h"
 
 namespace kelvara {
 namespace {
@@ -591,6 +593,169 @@ TEST(TerminalDevice, OneBellPerWarningAndPerLineBeep) {
   EXPECT_EQ(bells(), 0);
   t.Device().Play(Sound{Sound::Kind::Tone, 440, 2, Sound::Cue::WarningOpens});
   EXPECT_EQ(bells(), 1);
+}
+
+// The environment variables of a test, set for its lifetime, then as they were.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The bytes of one cell in PC attribute `attr` on a blank screen, per the
+// terminal's colours and the colours asked for.
+TEST(TerminalColours, TheBytesOfACellPerColourMode) {
+  struct Case {
+    const char* term;
+    const char* colorterm;
+    const char* asked;  // KELVARA_COLOURS
+    uint8_t fg, bg;
+    const char* bytes;  // the attribute change and the cell
+  } cases[] = {
+      // Brown on blue: the PC's AA5500 on 0000AA exactly.
+      {"xterm-256color", "truecolor", nullptr, 6, 1, "\033[38;2;170;85;0;48;2;0;0;170mA"},
+      {"xterm-256color", "24bit", "pc", 6, 1, "\033[38;2;170;85;0;48;2;0;0;170mA"},
+      // The nearest fixed entries: brown is 175,95,0 (130), blue 0,0,175 (19).
+      {"xterm-256color", nullptr, nullptr, 6, 1, "\033[38;5;130;48;5;19mA"},
+      {"xterm-256color", "no", nullptr, 6, 1, "\033[38;5;130;48;5;19mA"},
+      // Grey and dark grey come from the grey ramp: 168 (248) and 88 (240).
+      {"xterm-256color", nullptr, nullptr, 7, 0, "\033[38;5;248mA"},
+      {"xterm-256color", nullptr, nullptr, 8, 0, "\033[38;5;240mA"},
+      // The theme's colours asked for: ANSI yellow on blue.
+      {"xterm-256color", "truecolor", "terminal", 6, 1, "\033[33;44mA"},
+      {"xterm-256color", nullptr, "terminal", 14, 1, "\033[93;44mA"},
+      // Unknown values are ignored.
+      {"xterm-256color", nullptr, "Terminal", 6, 1, "\033[38;5;130;48;5;19mA"},
+      // Eight colours: bright yellow in bold; 24-bit colour said is of no use.
+      {"screen", "truecolor", nullptr, 14, 1, "\033[1;33;44mA"},
+      // No colours: bold, the coloured background in reverse video.
+      {"vt100", "truecolor", nullptr, 14, 1, "\033[1;7mA"},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnv colorterm("COLORTERM", c.colorterm);
+    const ScopedEnv asked("KELVARA_COLOURS", c.asked);
+    PtyTerminal t(c.term);
+    Screen s;
+    s.SetColours(c.fg, c.bg);
+    s.Move(5, 10);
+    s.Put('A');
+    t.Device().Present(s, false);
+    const std::string out = t.Drain();
+    EXPECT_NE(out.find(c.bytes), std::string::npos)
+        << c.term << " COLORTERM=" << (c.colorterm ? c.colorterm : "")
+        << " KELVARA_COLOURS=" << (c.asked ? c.asked : "") << ": " << testing::PrintToString(out);
+  }
+}
+
+TEST(TerminalColours, TheModeFromWhatTheTerminalSays) {
+  struct Case {
+    int colours;
+    bool direct;
+    const char* colorterm;
+    ColourPreference asked;
+    ColourMode mode;
+  } cases[] = {
+      {256, true, "", ColourPreference::Pc, ColourMode::Exact24Bit},  // RGB or Tc
+      {256, false, "truecolor", ColourPreference::Pc, ColourMode::Exact24Bit},
+      {8, false, "truecolor", ColourPreference::Pc, ColourMode::Ansi8Bold},  // inherited
+      {8, true, "", ColourPreference::Pc, ColourMode::Exact24Bit},
+      {256, false, "24bit", ColourPreference::Pc, ColourMode::Exact24Bit},
+      {256, false, "yes", ColourPreference::Pc, ColourMode::Nearest256},
+      {88, false, "", ColourPreference::Pc, ColourMode::Ansi16},
+      {256, true, "truecolor", ColourPreference::Terminal, ColourMode::Ansi16},
+      {8, false, "", ColourPreference::Pc, ColourMode::Ansi8Bold},
+      {0, true, "truecolor", ColourPreference::Pc, ColourMode::Monochrome},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseColourMode(TerminalColours{c.colours, c.direct, c.colorterm}, c.asked), c.mode)
+        << c.colours << " " << c.direct << " " << c.colorterm;
+  }
+  EXPECT_EQ(ParseColourPreference(nullptr), ColourPreference::Pc);
+  EXPECT_EQ(ParseColourPreference("pc"), ColourPreference::Pc);
+  EXPECT_EQ(ParseColourPreference("terminal"), ColourPreference::Terminal);
+  EXPECT_EQ(ParseColourPreference("truecolor"), std::nullopt);
+}
+
+// A full frame: where erasing fills in the background, the blanks of the
+// clear's colour are left alone and runs of others erased; where it does not,
+// every blank is written.
+TEST(TerminalFrames, BlankRunsAreSkippedOrErased) {
+  const ScopedEnv colorterm("COLORTERM", nullptr);
+  const ScopedEnv asked("KELVARA_COLOURS", nullptr);
+  Screen s;
+  s.SetColours(7, 0);
+  s.Clear();
+  s.Move(1, 1);
+  s.WriteItem("Hi");
+  s.SetColours(15, 1);
+  for (int c = 1; c <= kCols; ++c) s.SetCell(3, c, Cell{' ', 15, 1});
+  for (int c = 1; c <= 40; ++c) s.SetCell(4, c, Cell{' ', 14, 1});
+  s.SetCell(4, 41, Cell{'Z', 14, 1});
+  {
+    PtyTerminal t("xterm-256color");  // bce and ech
+    t.Device().Present(s, false);
+    const std::string out = t.Drain();
+    EXPECT_NE(out.find("\033[48;5;16m\033[H\033[2J"), std::string::npos) << "cleared in PC black";
+    EXPECT_NE(out.find("48;5;19m\033[K"), std::string::npos) << "row 3 erased to its end";
+    EXPECT_NE(out.find("\033[40X"), std::string::npos) << "row 4's blanks erased";
+    EXPECT_EQ(out.find("     "), std::string::npos) << "no blanks written";
+    EXPECT_LT(out.size(), 120u) << testing::PrintToString(out);
+  }
+  {
+    // A larger terminal keeps its own background round the screen: the
+    // clear is in its default colours, the screen's blanks erased row by row.
+    PtyTerminal t("xterm-256color", 30, 100);
+    t.Device().Present(s, false);
+    const std::string out = t.Drain();
+    EXPECT_EQ(out.find("48;5;16m\033[H\033[2J"), std::string::npos);
+    EXPECT_NE(out.find("\033[4;11H\033[80X"), std::string::npos) << testing::PrintToString(out);
+  }
+  {
+    PtyTerminal t("screen");  // no bce: cleared cells are the terminal's default
+    t.Device().Present(s, false);
+    const std::string out = t.Drain();
+    EXPECT_NE(out.find(std::string(78, ' ')), std::string::npos) << "row 2 written";
+  }
+}
+
+// A frame after the first sends the cursor move and the changed cells.
+TEST(TerminalFrames, AChangeOnOneRowSendsThatChange) {
+  const ScopedEnv colorterm("COLORTERM", nullptr);
+  PtyTerminal t("tmux-256color");
+  Screen s;
+  s.Move(25, 1);
+  s.WriteItem("Press any key");
+  t.Device().Present(s, false);
+  t.Drain();
+  s.SetCell(25, 30, Cell{'a', 7, 0});
+  s.SetCell(25, 31, Cell{'b', 7, 0});
+  s.SetCell(25, 34, Cell{'c', 7, 0});
+  t.Device().Present(s, false);
+  // Along the row from where the last frame left the cursor: 16 columns on.
+  EXPECT_EQ(t.Drain(), "\033[16Cab  c");
+  // A copy of the screen is another screen: shown as it is, nothing new.
+  const Screen copy = s;
+  t.Device().Present(copy, false);
+  EXPECT_EQ(t.Drain(), "");
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
     throw TtyError(
         "TERM is not set; set it to the terminal's type, for example TERM=xterm-256color");
   }
+  colourPreference = ColourPreferenceFromEnvironment();
   InstallSignals();
   haveShellModes = ::tcgetattr(inFd, &shellModes) == 0;
   if (const char* name = ::ttyname(outFd)) {
@@ -133,7 +134,7 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   rmcup = Capability("rmcup");
   smkx = Capability("smkx");
   rmkx = Capability("rmkx");
-  colourRule = ColourRuleFor(setaf.empty() || setab.empty() ? 0 : tigetnum("colors"));
+  SetUpOutput(type);
   skipLastCell = LastCellScrolls(tigetflag("am") > 0, tigetflag("xenl") > 0);
   if (cup.empty()) {
     Close(nullptr);
@@ -200,16 +201,7 @@ void TtyDevice::Present(const Screen& screen, bool cursorVisible) {
     d.UpdateSize();
     d.valid = false;
   }
-  if (d.haveModel && d.valid && &screen == d.modelSource && screen.Version() == d.modelVersion &&
-      cursorVisible == d.modelCursor) {
-    return;  // nothing new to show
-  }
-  d.model = screen;
-  d.modelSource = &screen;
-  d.modelVersion = screen.Version();
-  d.modelCursor = cursorVisible;
-  d.haveModel = true;
-  d.Refresh();
+  if (d.TakeModel(screen, cursorVisible)) d.Refresh();
 }
 
 void TtyDevice::Play(const Sound& sound) {

@@ -46,11 +46,18 @@ std::vector<TerminfoKey> TerminfoKeys();
 // terminal this runs on needs delays and the output goes in one piece.
 std::string WithoutPadding(const char* s);
 
-// A cell as the terminal is known to show it.
+// The PC colours the user asked for (KELVARA_COLOURS); an unknown value is
+// reported on stderr (before the terminal is taken over) and the PC's taken.
+ColourPreference ColourPreferenceFromEnvironment();
+
+// A cell as the terminal is known to show it. A blank glyph shows only its
+// background: `blank` says which (BlankLook), so blanks in other foregrounds
+// are the same.
 struct Shown {
   uint8_t ch = 0;
   uint8_t attr = 0;
   bool valid = false;
+  int32_t blank = 0;
 };
 
 struct TtyDevice::Impl {
@@ -96,10 +103,22 @@ struct TtyDevice::Impl {
   void ReadInput(short events);
 
   // --- output (tty_output.cpp) ---
+  // The capabilities and the colour mode of the output.
+  void SetUpOutput(const char* term);
+  // Takes what `screen` shows (only the rows changed since the last frame
+  // when it is the same screen); false when there is nothing new to show.
+  bool TakeModel(const Screen& screen, bool cursorVisible);
   void Draw();
+  void ClearScreen();
+  void DrawRow(int r);
   void ShowSizeMessage();
   void MoveTo(int y, int x);
+  // `cap` with the parameter n, from `cache` when n is within it.
+  const std::string& Parameterised(const std::string& cap, int n,
+                                   std::array<std::string, 256>& cache);
   void SetAttr(const TermAttr& a);
+  // For a blank cell only the background counts: the rest as it is.
+  void SetBlankAttr(uint8_t pcAttr);
   void Emit(const std::string& cap) { out += cap; }
   void Flush();
   // Writes all of `data`, waiting while the terminal is busy; false when it
@@ -140,7 +159,17 @@ struct TtyDevice::Impl {
   // Terminal capabilities.
   std::string cup, sgr0, bold, blink, rev, civis, cnorm, clear, bel, setaf, setab, op, smcup, rmcup,
       smkx, rmkx;
+  std::string el, ech, cuf, hpa;
+  std::array<std::string, 256> cufMoves, hpaMoves;
+  std::string cupMove, scratch;  // the last cursor position's string
+  int cupY = -1, cupX = -1;
+  ColourPreference colourPreference = ColourPreference::Pc;
+  ColourMode colourMode = ColourMode::Monochrome;
   ColourRule colourRule = nullptr;
+  std::array<TermAttr, 256> termAttrs{};  // colourRule of every PC attribute
+  std::array<int32_t, 256> blankLooks{};  // what a blank cell of each shows
+  std::array<bool, 256> blankGlyph{};     // the glyph shows nothing but its background
+  bool erasesInBackground = false;
   bool skipLastCell = false;
   std::array<std::string, 256> glyphs;
 
@@ -157,8 +186,12 @@ struct TtyDevice::Impl {
   int cursorShown = -1;  // -1 unknown
   std::string out;
 
-  // The model last presented.
-  Screen model;
+  // The model last presented: its cells, its cursor, and the rows that
+  // changed since the last frame.
+  std::array<std::array<Cell, kCols>, kRows> modelCells{};
+  int modelRow = 1;
+  int modelCol = 1;
+  uint32_t dirtyRows = 0;  // bit r for row r + 1
   bool haveModel = false;
   bool modelCursor = false;
   uint64_t modelVersion = 0;

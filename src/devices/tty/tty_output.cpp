@@ -4,7 +4,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -115,84 +118,343 @@ void TtyDevice::Impl::ShowSizeMessage() {
   Flush();
 }
 
+namespace {
+
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
+  return WithoutPadding(s);
+}
+
+// Whether `s` is one SGR sequence, "ESC [ parameters m": such sequences join
+// into one.
+bool PlainSgr(const std::string& s) {
+  if (s.size() < 3 || s[0] != '\033' || s[1] != '[' || s.back() != 'm') return false;
+  for (size_t i = 2; i + 1 < s.size(); ++i) {
+    if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
+  }
+  return true;
+}
+
+// Attribute changes gathered into as few sequences as they allow.
+class SgrJoiner {
+ public:
+  explicit SgrJoiner(std::string& out) : out_(out) {}
+  ~SgrJoiner() { Flush(); }
+  SgrJoiner(const SgrJoiner&) = delete;
+  SgrJoiner& operator=(const SgrJoiner&) = delete;
+  void Add(const std::string& s) {
+    if (s.empty()) return;
+    if (!PlainSgr(s)) {
+      Flush();
+      out_ += s;
+      return;
+    }
+    if (any_) params_ += ';';
+    any_ = true;
+    if (s.size() == 3) {
+      params_ += '0';
+    } else {
+      params_.append(s, 2, s.size() - 3);
+    }
+  }
+
+ private:
+  void Flush() {
+    if (!any_) return;
+    out_ += "\033[";
+    out_ += params_;
+    out_ += 'm';
+    params_.clear();
+    any_ = false;
+  }
+  std::string& out_;
+  std::string params_;
+  bool any_ = false;
+};
+
+std::string RgbSgr(int base, int rgb) {
+  return "\033[" + std::to_string(base) + ";2;" + std::to_string((rgb >> 16) & 255) + ";" +
+         std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255) + "m";
+}
+
+// What a blank cell in `a` shows: its background (-1 the terminal's own), or
+// in reverse video the cell's own attribute, kept apart from every other.
+int32_t BlankLook(const TermAttr& a, uint8_t pcAttr) {
+  if (a.reverse) return -2 - pcAttr;
+  return a.bg;
+}
+
+}  // namespace
+
+ColourPreference ColourPreferenceFromEnvironment() {
+  const char* value = std::getenv("KELVARA_COLOURS");
+  if (const std::optional<ColourPreference> p = ParseColourPreference(value)) return *p;
+  std::fprintf(stderr,
+               "kelvara: KELVARA_COLOURS=%s is not known (\"pc\" or \"terminal\"); the PC's "
+               "colours are shown\n",
+               value);
+  return ColourPreference::Pc;
+}
+
+void TtyDevice::Impl::SetUpOutput(const char* term) {
+  for (std::string* cap : {&bold, &blink, &rev}) *cap = WithoutPadding(cap->c_str());
+  el = Capability("el");
+  ech = Capability("ech");
+  cuf = Capability("cuf");
+  hpa = Capability("hpa");
+  erasesInBackground = ErasesInBackground(tigetflag("bce") > 0, term);
+  if (ech.empty() && IsTmux(term)) ech = kTmuxEch;
+  TerminalColours colours;
+  colours.colours = setaf.empty() || setab.empty() ? 0 : tigetnum("colors");
+  colours.direct = tigetflag("RGB") > 0 || tigetflag("Tc") > 0;
+  const char* colorterm = std::getenv("COLORTERM");
+  colours.colorterm = colorterm ? colorterm : "";
+  colourMode = ChooseColourMode(colours, colourPreference);
+  colourRule = ColourRuleFor(colourMode);
+  for (size_t a = 0; a < 256; ++a) {
+    const auto pc = static_cast<uint8_t>(a);
+    termAttrs[a] = colourRule(pc);
+    blankLooks[a] = BlankLook(termAttrs[a], pc);
+    blankGlyph[a] = glyphs[a] == " ";
+  }
+}
+
+bool TtyDevice::Impl::TakeModel(const Screen& s, bool cursorVisible) {
+  const bool sameScreen = haveModel && &s == modelSource && s.Version() >= modelVersion;
+  if (sameScreen && valid && s.Version() == modelVersion && cursorVisible == modelCursor) {
+    return false;
+  }
+  for (int r = 0; r < kRows; ++r) {
+    if (sameScreen && s.RowVersion(r + 1) <= modelVersion) continue;
+    const Cell* from = &s.At(r + 1, 1);
+    std::copy(from, from + kCols, modelCells[static_cast<size_t>(r)].begin());
+    dirtyRows |= 1u << r;
+  }
+  modelRow = s.Row();
+  modelCol = s.Col();
+  modelSource = &s;
+  modelVersion = s.Version();
+  modelCursor = cursorVisible;
+  haveModel = true;
+  return true;
+}
+
+const std::string& TtyDevice::Impl::Parameterised(const std::string& cap, int n,
+                                                  std::array<std::string, 256>& cache) {
+  const auto i = static_cast<size_t>(n);
+  if (i >= cache.size()) {
+    scratch = WithoutPadding(tiparm(cap.c_str(), n));
+    return scratch;
+  }
+  if (cache[i].empty()) cache[i] = WithoutPadding(tiparm(cap.c_str(), n));
+  return cache[i];
+}
+
 void TtyDevice::Impl::MoveTo(int y, int x) {
   if (y == curY && x == curX) return;
-  out += WithoutPadding(tiparm(cup.c_str(), y, x));
+  // The strings are made once: a frame of a few cells is mostly its move.
+  if (y != cupY || x != cupX) {
+    cupMove = WithoutPadding(tiparm(cup.c_str(), y, x));
+    cupY = y;
+    cupX = x;
+  }
+  const std::string* best = &cupMove;
+  if (y == curY && curX >= 0) {
+    // Along the row: a relative or a column move may be shorter.
+    if (x > curX && !cuf.empty()) {
+      const std::string& s = Parameterised(cuf, x - curX, cufMoves);
+      if (s.size() < best->size()) best = &s;
+    }
+    if (!hpa.empty()) {
+      const std::string& s = Parameterised(hpa, x, hpaMoves);
+      if (s.size() < best->size()) best = &s;
+    }
+  }
+  out += *best;
   curY = y;
   curX = x;
 }
 
 void TtyDevice::Impl::SetAttr(const TermAttr& want) {
   if (attrKnown && attr == want) return;
+  SgrJoiner sgr(out);
   // Attributes are switched off only all together, colours with them.
   if (!attrKnown || (attr.bold && !want.bold) || (attr.blink && !want.blink) ||
-      (attr.reverse && !want.reverse)) {
-    Emit(sgr0);
+      (attr.reverse && !want.reverse) || (want.fg < 0 && attr.fg >= 0) ||
+      (want.bg < 0 && attr.bg >= 0)) {
+    sgr.Add(sgr0);
     attr = TermAttr{};
     attrKnown = true;
   }
-  if (want.bold && !attr.bold) Emit(bold);
-  if (want.blink && !attr.blink) Emit(blink);
-  if (want.reverse && !attr.reverse) Emit(rev);
-  if (want.fg != attr.fg && want.fg >= 0) out += WithoutPadding(tiparm(setaf.c_str(), want.fg));
-  if (want.bg != attr.bg && want.bg >= 0) out += WithoutPadding(tiparm(setab.c_str(), want.bg));
+  if (want.bold && !attr.bold) sgr.Add(bold);
+  if (want.blink && !attr.blink) sgr.Add(blink);
+  if (want.reverse && !attr.reverse) sgr.Add(rev);
+  if (want.fg != attr.fg && want.fg >= 0) {
+    sgr.Add(want.rgb ? RgbSgr(38, want.fg) : WithoutPadding(tiparm(setaf.c_str(), want.fg)));
+  }
+  if (want.bg != attr.bg && want.bg >= 0) {
+    sgr.Add(want.rgb ? RgbSgr(48, want.bg) : WithoutPadding(tiparm(setab.c_str(), want.bg)));
+  }
   attr = want;
+}
+
+void TtyDevice::Impl::SetBlankAttr(uint8_t pcAttr) {
+  TermAttr want = termAttrs[pcAttr];
+  if (attrKnown && !want.reverse && !attr.reverse) {
+    if (attr.bg == want.bg) return;
+    want.fg = attr.fg;
+    want.bold = attr.bold;
+    want.blink = attr.blink;
+  }
+  SetAttr(want);
+}
+
+void TtyDevice::Impl::ClearScreen() {
+  // Where erasing fills in the current background, the screen is cleared in
+  // the background most of its blank cells want, and those are then left
+  // alone; elsewhere the cleared cells are the terminal's own, and written.
+  // A terminal larger than the screen keeps its own background round it.
+  int count[8] = {};
+  uint8_t blankAttr[8] = {};
+  if (erasesInBackground && rows == kRows && cols == kCols) {
+    for (const auto& row : modelCells) {
+      for (const Cell& cell : row) {
+        const uint8_t a = Attribute(cell.fg, cell.bg);
+        if (!blankGlyph[cell.ch] || termAttrs[a].reverse) continue;
+        const int bg = (a >> 4) & 7;
+        if (count[bg]++ == 0) blankAttr[bg] = a;
+      }
+    }
+  }
+  int most = 0;
+  for (int bg = 1; bg < 8; ++bg) {
+    if (count[bg] > count[most]) most = bg;
+  }
+  attrKnown = false;
+  if (count[most] > 0) {
+    SetAttr(TermAttr{});
+    SetBlankAttr(blankAttr[most]);
+  } else {
+    SetAttr(TermAttr{});
+  }
+  Emit(clear);
+  curY = curX = -1;
+  // Without erasing in colour the cleared cells show the terminal's default
+  // background, the blank look -1 (BlankLook), which a cell can want only
+  // with no colours.
+  const Shown cleared = count[most] > 0
+                            ? Shown{' ', blankAttr[most], true, blankLooks[blankAttr[most]]}
+                            : Shown{' ', 0, true, -1};
+  for (auto& row : shown) row.fill(cleared);
+}
+
+void TtyDevice::Impl::DrawRow(int r) {
+  const int oy = (rows - kRows) / 2;
+  const int ox = (cols - kCols) / 2;
+  const auto& cells = modelCells[static_cast<size_t>(r)];
+  auto& seen = shown[static_cast<size_t>(r)];
+  auto attrOf = [&](int c) {
+    return Attribute(cells[static_cast<size_t>(c)].fg, cells[static_cast<size_t>(c)].bg);
+  };
+  auto blankAt = [&](int c) { return blankGlyph[cells[static_cast<size_t>(c)].ch]; };
+  auto differs = [&](int c) {
+    const Cell& cell = cells[static_cast<size_t>(c)];
+    const Shown& s = seen[static_cast<size_t>(c)];
+    if (!s.valid) return true;
+    const uint8_t a = Attribute(cell.fg, cell.bg);
+    if (blankGlyph[cell.ch] && blankGlyph[s.ch]) return s.blank != blankLooks[a];
+    return s.ch != cell.ch || s.attr != a;
+  };
+  auto record = [&](int c) {
+    const uint8_t a = attrOf(c);
+    seen[static_cast<size_t>(c)] = Shown{cells[static_cast<size_t>(c)].ch, a, true, blankLooks[a]};
+  };
+  const int y = oy + r;
+  const bool lastRow = skipLastCell && y == rows - 1 && ox + kCols == cols;
+  int c = 0;
+  while (c < kCols) {
+    if (!differs(c)) {
+      ++c;
+      continue;
+    }
+    // A run of blanks of one look: erased where that is shorter.
+    if (blankAt(c) && erasesInBackground && !termAttrs[attrOf(c)].reverse) {
+      const int32_t look = blankLooks[attrOf(c)];
+      int end = c;
+      while (end + 1 < kCols && blankAt(end + 1) && blankLooks[attrOf(end + 1)] == look) ++end;
+      const int n = end - c + 1;
+      int next = end + 1;
+      while (next < kCols && !differs(next)) ++next;
+      const bool toEnd = end == kCols - 1 && ox + kCols == cols && !el.empty();
+      const std::string erase =
+          toEnd ? el : (ech.empty() ? std::string() : WithoutPadding(tiparm(ech.c_str(), n)));
+      const size_t after = next < kCols && !toEnd ? 5 : 0;  // about a move past it
+      if (!erase.empty() && erase.size() + after < static_cast<size_t>(n)) {
+        MoveTo(y, ox + c);
+        SetBlankAttr(attrOf(c));
+        out += erase;
+        for (int j = c; j <= end; ++j) record(j);
+        if (toEnd) {
+          for (int j = end + 1; j < kCols; ++j) record(j);
+        }
+        c = end + 1;
+        continue;
+      }
+    }
+    // Writes the cell; unchanged cells up to the next changed one are written
+    // again when they take fewer bytes than a move and no colour change.
+    const int x = ox + c;
+    if (!(lastRow && c == kCols - 1)) {
+      if (curY == y && curX >= 0 && curX < x && x - curX <= 4) {
+        bool bridge = true;
+        for (int j = curX - ox; j < c && bridge; ++j) {
+          const uint8_t a = attrOf(j);
+          bridge =
+              blankAt(j)
+                  ? (!termAttrs[a].reverse && termAttrs[a].bg == attr.bg && !attr.reverse)
+                  : termAttrs[a] == attr && glyphs[cells[static_cast<size_t>(j)].ch].size() == 1;
+        }
+        if (bridge) {
+          for (int j = curX - ox; j < c; ++j) out += glyphs[cells[static_cast<size_t>(j)].ch];
+          curX = x;
+        }
+      }
+      MoveTo(y, x);
+      if (blankAt(c)) {
+        SetBlankAttr(attrOf(c));
+      } else {
+        SetAttr(termAttrs[attrOf(c)]);
+      }
+      out += glyphs[cells[static_cast<size_t>(c)].ch];
+      record(c);
+      // After the last column the cursor waits to wrap: its place is not sure.
+      if (x + 1 >= cols) {
+        curY = curX = -1;
+      } else {
+        curX = x + 1;
+      }
+    }
+    ++c;
+  }
 }
 
 void TtyDevice::Impl::Draw() {
   const int oy = (rows - kRows) / 2;
   const int ox = (cols - kCols) / 2;
+  uint32_t todo = dirtyRows;
+  dirtyRows = 0;
   if (!valid) {
-    Emit(sgr0);
-    attr = TermAttr{};
-    attrKnown = true;
-    Emit(clear);
-    curY = curX = -1;
     cursorShown = -1;  // after a stop and a resume, whoever wrote last may have shown it
-    for (auto& row : shown) row.fill(Shown{});
+    ClearScreen();
     valid = true;
+    todo = (1u << kRows) - 1;
   }
-  // Unchanged cells of up to this many between two changed ones are written
-  // again rather than jumped over: cheaper than another cursor move.
-  constexpr int kBridge = 4;
   for (int r = 0; r < kRows; ++r) {
-    auto differs = [&](int c) {
-      const Cell& cell = model.At(r + 1, c + 1);
-      const Shown& s = shown[static_cast<size_t>(r)][static_cast<size_t>(c)];
-      return !s.valid || s.ch != cell.ch || s.attr != Attribute(cell.fg, cell.bg);
-    };
-    int c = 0;
-    while (c < kCols) {
-      if (!differs(c)) {
-        ++c;
-        continue;
-      }
-      int end = c;  // last changed cell of this run
-      for (int j = c + 1; j < kCols && j - end <= kBridge + 1; ++j) {
-        if (differs(j)) end = j;
-      }
-      for (int j = c; j <= end; ++j) {
-        const int y = oy + r;
-        const int x = ox + j;
-        const Cell& cell = model.At(r + 1, j + 1);
-        const uint8_t pcAttr = Attribute(cell.fg, cell.bg);
-        if (skipLastCell && y == rows - 1 && x == cols - 1) continue;
-        MoveTo(y, x);
-        SetAttr(colourRule(pcAttr));
-        out += glyphs[cell.ch];
-        shown[static_cast<size_t>(r)][static_cast<size_t>(j)] = Shown{cell.ch, pcAttr, true};
-        // After the last column the cursor waits to wrap: its place is not sure.
-        if (x + 1 >= cols) {
-          curY = curX = -1;
-        } else {
-          curX = x + 1;
-        }
-      }
-      c = end + 1;
-    }
+    if (todo & (1u << r)) DrawRow(r);
   }
   if (modelCursor) {
-    MoveTo(oy + model.Row() - 1, ox + model.Col() - 1);
+    MoveTo(oy + modelRow - 1, ox + modelCol - 1);
     if (cursorShown != 1 && !cnorm.empty()) {
       Emit(cnorm);
       cursorShown = 1;
