@@ -28,7 +28,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvara_web_press(const char* code, const ch
   press.alt = (modifiers & 4) != 0;
   press.numLock = (modifiers & 8) != 0;
   press.capsLock = (modifiers & 16) != 0;
-  return device->Press(press) ? 1 : 0;
+  // 0: not the program's; 1: a key (the page keeps the browser from acting on
+  // it); 2: a modifier alone (it ends a Pause, and the browser keeps it too).
+  switch (device->Press(press)) {
+    case kelvara::WebDevice::PressKind::Key:
+      return 1;
+    case kelvara::WebDevice::PressKind::ModifierAlone:
+      return 2;
+    case kelvara::WebDevice::PressKind::None:
+      break;
+  }
+  return 0;
 }
 
 int main() {

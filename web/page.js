@@ -216,9 +216,11 @@
     const taken = Module.ccall('kelvara_web_press', 'number', ['string', 'string', 'number'],
       [event.code || '', event.key || '', mods]);
     state.looksAtPress = state.looks;
+    // 1: a key of the program's; 2: Shift, Ctrl or Alt alone, which ends a
+    // Pause and stays the browser's too.
     if (taken) {
       // F11 and F12 stay the browser's too (full screen, its tools).
-      if (event.code !== 'F11' && event.code !== 'F12') event.preventDefault();
+      if (taken === 1 && event.code !== 'F11' && event.code !== 'F12') event.preventDefault();
       wakeProgram();
     }
   });

@@ -106,7 +106,8 @@ void SetCursorVisible(bool visible) {
 void Pause(int seconds) {
   StepBoundary();
   const double deadline = S().device.Now() + PauseTicks(seconds) / kTicksPerSecond;
-  // Any press ends the wait; a key with a character stays in the buffer.
+  // Any press ends the wait, a modifier alone too; a key with a character stays
+  // in the buffer.
   if (!S().buffer.empty()) return;
   while (S().device.Now() < deadline) {
     if (Fetch(deadline)) return;

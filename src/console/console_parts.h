@@ -16,10 +16,12 @@ inline void StepBoundary() {
 }
 // Shows the screen on the device (before anything that may wait).
 void Present();
-// A key press reaching the keyboard layer: swallowed by an armed trap, else buffered.
+// A key press reaching the keyboard layer: swallowed by an armed trap, dropped
+// when it is a modifier alone, else buffered.
 void Accept(const PcKey& key);
 // The program looks for a key: one press from the device, if there is one by
-// the deadline. Returns whether a press came (it may have been the trap key).
+// the deadline. Returns whether a press came (it may have been the trap key or
+// a modifier alone, which leave the buffer as it was).
 bool Fetch(double deadline);
 // Busy until the deadline; key presses meanwhile go to the keyboard layer.
 void SleepUntil(double deadline, bool serviceTraps);

@@ -25,10 +25,14 @@ enum ShiftBits : uint8_t {
 
 // A key press as the PC keyboard reports it: the character code (0 for keys
 // without one), the scan code and the shift state at the moment of the press.
+// A Shift, Ctrl or Alt pressed by itself is a press too (modifierAlone, with
+// code and scan 0): it ends a Pause but gives no key to the buffer. Only a
+// device that sees such presses reports them; a terminal cannot.
 struct PcKey {
   uint8_t code = 0;
   uint8_t scan = 0;
   uint8_t shifts = 0;
+  bool modifierAlone = false;
   bool operator==(const PcKey&) const = default;
 };
 

@@ -1,7 +1,8 @@
 // The keyboard buffer and the Ctrl+C trap. Every key press the device reports
 // reaches Accept: a press of the trap key while the trap is armed only marks the
-// trap pending, and its handler runs at the next step boundary; any other press
-// waits in the buffer for the program to read it.
+// trap pending, and its handler runs at the next step boundary; a modifier
+// pressed alone leaves nothing; any other press waits in the buffer for the
+// program to read it.
 #include <string>
 
 #include "console/console.h"
@@ -28,7 +29,7 @@ bool MatchesTrap(const PcKey& key) {
 // empty; no step boundary. Returns false when none is there.
 bool TakeKey(PcKey& key) {
   if (S().buffer.empty() && !console_parts::Fetch(kNoWait)) return false;
-  if (S().buffer.empty()) return false;  // the press was the trap key
+  if (S().buffer.empty()) return false;  // the press was the trap key or a modifier
   key = S().buffer.front();
   S().buffer.pop_front();
   return true;
@@ -42,6 +43,7 @@ std::string KeyText(const PcKey& key) {
 }  // namespace
 
 void console_parts::Accept(const PcKey& key) {
+  if (key.modifierAlone) return;  // no key for the buffer; a Pause has seen the press
   if (S().trapArmed && MatchesTrap(key)) {
     S().trapPending = true;
   } else {

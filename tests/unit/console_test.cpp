@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "devices/script/script_device.h"
 #include "entry/lineentry.h"
@@ -124,6 +127,123 @@ TEST(Pause, KeyEndsItAndStaysInTheBuffer) {
   EXPECT_NEAR(run.clock, 1.0, 1e-9);
   EXPECT_EQ(first, "A");
   EXPECT_EQ(run.status, -2) << "the second ReadKey found the script at its end";
+}
+
+// A keyboard that also reports Shift, Ctrl or Alt pressed by itself, as a
+// browser does: each press comes at its time on the device's clock.
+class ModifierKeyboard : public Device {
+ public:
+  struct Press {
+    double at;
+    PcKey key;
+  };
+  explicit ModifierKeyboard(std::vector<Press> presses) : presses_(std::move(presses)) {}
+
+  std::optional<PcKey> LookForKey(double deadline) override { return Next(deadline); }
+  std::optional<PcKey> Sleep(double deadline) override { return Next(deadline); }
+  double Now() override { return now_; }
+  void Present(const Screen&, bool) override {}
+  void Play(const Sound&) override {}
+
+ private:
+  std::optional<PcKey> Next(double deadline) {
+    if (next_ < presses_.size() && presses_[next_].at <= std::max(deadline, now_)) {
+      now_ = std::max(now_, presses_[next_].at);
+      return presses_[next_++].key;
+    }
+    if (next_ == presses_.size() && deadline == kForever) throw InputEnded{-2};
+    now_ = std::max(now_, deadline);
+    return std::nullopt;
+  }
+
+  std::vector<Press> presses_;
+  size_t next_ = 0;
+  double now_ = 0;
+};
+
+PcKey Alone(uint8_t shifts) {
+  PcKey key;
+  key.shifts = shifts;
+  key.modifierAlone = true;
+  return key;
+}
+
+// Runs `body` on the keyboard; the clock when it ended, or -1 when the
+// presses ran out first.
+double RunOnKeyboard(std::vector<ModifierKeyboard::Press> presses,
+                     const std::function<void()>& body) {
+  ModifierKeyboard keyboard(std::move(presses));
+  ConsoleSession session(keyboard);
+  try {
+    body();
+  } catch (const InputEnded&) {
+    return -1;
+  }
+  return keyboard.Now();
+}
+
+TEST(Pause, ModifierAloneEndsItAndLeavesTheBufferEmpty) {
+  for (uint8_t shifts : {uint8_t{kLeftShift}, uint8_t{kRightShift}, uint8_t{kCtrl}, uint8_t{kAlt},
+                         uint8_t{kCtrl | kNumLock}}) {
+    SCOPED_TRACE(static_cast<int>(shifts));
+    handlerRuns = 0;
+    std::string key = "unset";
+    const double end = RunOnKeyboard({{0.5, Alone(shifts)}, {3.0, PcKey{'x', 45, 0}}}, [&] {
+      ArmCtrlCTrap(CountingHandler);
+      Pause(2);
+      key = ReadKey();
+    });
+    EXPECT_DOUBLE_EQ(end, 0.5) << "the press ended the pause at once";
+    EXPECT_EQ(key, "") << "the press left no key";
+    EXPECT_EQ(handlerRuns, 0) << "Ctrl alone is not the trap key";
+  }
+}
+
+TEST(Pause, AfterAModifierAloneTheNextKeyIsTheFirstRead) {
+  std::string first, second;
+  const double end =
+      RunOnKeyboard({{0.25, Alone(kLeftShift)}, {0.5, PcKey{'A', 30, kLeftShift}}}, [&] {
+        Pause(2);
+        Pause(2);
+        first = ReadKey();
+        second = ReadKey();
+      });
+  EXPECT_DOUBLE_EQ(end, 0.5) << "Shift ended the first pause, A the second";
+  EXPECT_EQ(first, "A");
+  EXPECT_EQ(second, "");
+}
+
+TEST(Keyboard, ModifierAloneIsNoKeyForReadKeyOrWaitAnyKey) {
+  std::string polled = "unset", after = "unset";
+  const double end =
+      RunOnKeyboard({{0, Alone(kAlt)}, {1, Alone(kLeftShift)}, {2, PcKey{'q', 16, 0}}}, [&] {
+        polled = ReadKey();
+        WaitAnyKey();
+        after = ReadKey();
+      });
+  EXPECT_EQ(polled, "") << "Alt alone gave ReadKey nothing";
+  EXPECT_DOUBLE_EQ(end, 2) << "WaitAnyKey went on past Shift alone to the q";
+  EXPECT_EQ(after, "") << "WaitAnyKey consumed the q";
+  // Modifiers alone and nothing else: WaitAnyKey is still waiting when they run out.
+  EXPECT_EQ(RunOnKeyboard({{0, Alone(kCtrl)}, {1, Alone(kRightShift)}}, [] { WaitAnyKey(); }), -1);
+}
+
+TEST(InputLine, ModifiersAloneTypeNothing) {
+  std::string line = "unset";
+  std::string row;
+  RunOnKeyboard({{0, Alone(kLeftShift)},
+                 {0.1, PcKey{'1', 2, 0}},
+                 {0.2, Alone(kCtrl)},
+                 {0.3, PcKey{'2', 3, 0}},
+                 {0.4, Alone(kAlt)},
+                 {0.5, PcKey{13, 28, 0}}},
+                [&] {
+                  MoveCursor(3, 1);
+                  line = InputLine("? ", false);
+                  row = RowText(ConsoleScreen(), 3, 1, 6);
+                });
+  EXPECT_EQ(line, "12");
+  EXPECT_EQ(row, "? 12  ");
 }
 
 TEST(WriteNumber, SignOrBlankThenTheNumberThenOneBlankAsOneItem) {

@@ -12,6 +12,7 @@ struct Case {
   const char* key;
   int mods;                      // 1 Shift, 2 Ctrl, 4 Alt, 8 Num Lock
   int pcCode, pcScan, pcShifts;  // pcCode -1: no PC key
+  bool alone = false;            // a modifier by itself: a press for no key
 };
 
 constexpr Case kCases[] = {
@@ -54,8 +55,13 @@ constexpr Case kCases[] = {
     {"KeyQ", "@", 6, '@', 3, 0x0C},         // AltGr types a character
     {"Digit2", "\xC3\xA9", 0, 0x82, 0, 0},  // é, code page 437 130
     {"KeyA", "\xE4\xB8\xAD", 0, -1, 0, 0},  // a character the PC lacks
-    {"ShiftLeft", "Shift", 1, -1, 0, 0},
-    {"ControlLeft", "Control", 2, -1, 0, 0},
+    {"ShiftLeft", "Shift", 1, 0, 0, 0x02, true},
+    {"ShiftRight", "Shift", 1 | 8, 0, 0, 0x22, true},
+    {"ControlLeft", "Control", 2, 0, 0, 0x04, true},
+    {"ControlRight", "Control", 2 | 1, 0, 0, 0x06, true},
+    {"AltLeft", "Alt", 4, 0, 0, 0x08, true},
+    {"AltRight", "AltGraph", 4 | 2, 0, 0, 0x0C, true},
+    {"MetaLeft", "Meta", 0, -1, 0, 0},
     {"CapsLock", "CapsLock", 0, -1, 0, 0},
     {"KeyL", "l", 2 | 1, 12, 38, 0x06},
     {"Minus", "-", 2, -1, 0, 0},  // Ctrl with a key the program has no use for
@@ -78,6 +84,7 @@ TEST(WebKeys, TableOfPresses) {
     EXPECT_EQ(key->code, c.pcCode);
     EXPECT_EQ(key->scan, c.pcScan);
     EXPECT_EQ(key->shifts, c.pcShifts);
+    EXPECT_EQ(key->modifierAlone, c.alone);
   }
 }
 

@@ -106,6 +106,37 @@ test('Ctrl+C in a topic is trapped and sounds the warning', async () => {
   await page.close();
 });
 
+// The browser reports Shift pressed alone: it ends the fault notice's pause at
+// once, as on the PC, and types nothing.
+test('Shift alone ends the fault notice early and types nothing', async () => {
+  const { page, errors } = await openProgram(browser, site.url);
+  for (const key of ['Space', '2']) { await untilLooking(page); await page.keyboard.press(key); }
+  await untilLooking(page);
+  await page.keyboard.type('1E400');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => kelvara.screenText().split('\n')[24].includes('Overflow'));
+  await untilLooking(page);
+  const shownAt = Date.now();
+  await page.keyboard.press('Shift');
+  await page.waitForFunction(() => !kelvara.screenText().split('\n')[24].includes('Overflow'),
+    null, { timeout: 5000 });
+  const lasted = Date.now() - shownAt;
+  // The notice stands for 36 ticks (about 1.98 s) unless a press ends it.
+  assert.ok(lasted < 1200, `the notice stayed ${lasted} ms after Shift`);
+  await untilLooking(page);
+  const cursor = await page.evaluate(() => kelvara.cursor());
+  assert.deepEqual([cursor.row, cursor.col], [13, 37]);
+  // Shift left nothing in the buffer and types nothing in the entry.
+  await page.keyboard.press('Shift');
+  await page.keyboard.type('5');
+  await untilLooking(page);
+  const row13 = (await page.evaluate(() => kelvara.screenText())).split('\n')[12];
+  assert.equal(row13.slice(36, 40), '5   ');
+  assert.equal(await page.evaluate(() => kelvara.ended), null);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the exit pager pages the help file, then the page offers a new start', async () => {
   const { page } = await openProgram(browser, site.url);
   for (const key of ['x', '9']) { await untilLooking(page); await page.keyboard.press(key); }

@@ -102,11 +102,11 @@ void WebDevice::Play(const Sound& sound) {
   }
 }
 
-bool WebDevice::Press(const BrowserKey& press) {
+WebDevice::PressKind WebDevice::Press(const BrowserKey& press) {
   const std::optional<PcKey> key = PcKeyForBrowser(press);
-  if (!key) return false;
+  if (!key) return PressKind::None;
   keys_.push_back(*key);
-  return true;
+  return key->modifierAlone ? PressKind::ModifierAlone : PressKind::Key;
 }
 
 }  // namespace kelvara

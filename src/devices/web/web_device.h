@@ -24,9 +24,13 @@ class WebDevice : public Device {
   void Present(const Screen& screen, bool cursorVisible) override;
   void Play(const Sound& sound) override;
 
-  // A press from the page; true when it is a PC key (the page then keeps the
-  // browser from acting on it too).
-  bool Press(const BrowserKey& press);
+  // What a press from the page is to the program.
+  enum class PressKind {
+    None,           // nothing: the browser keeps the key for itself
+    Key,            // a PC key; the page keeps the browser from acting on it too
+    ModifierAlone,  // Shift, Ctrl or Alt by itself: ends a Pause, and the browser keeps it
+  };
+  PressKind Press(const BrowserKey& press);
 
   // The device the page's key events go to, while one is open.
   static WebDevice* Current();

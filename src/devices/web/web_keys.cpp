@@ -86,6 +86,7 @@ bool IsModifierAlone(std::string_view code) {
 std::optional<PcKey> PcKeyForBrowser(const BrowserKey& press) {
   const uint8_t shifts = ShiftsHeld(press);
   std::string_view code = press.code;
+  if (IsModifierAlone(code)) return PcKey{0, 0, shifts, true};
   if (code == "Enter" || code == "NumpadEnter") {
     return PcKey{static_cast<uint8_t>(press.ctrl ? 10 : 13), 28, shifts};
   }

@@ -26,6 +26,8 @@ struct BrowserKey {
 
 // The PC press for a browser press; nullopt for a key the PC keyboard lacks or
 // one the program has no use for (the browser then keeps its own meaning of it).
+// Shift, Ctrl or Alt by itself gives a press flagged modifierAlone, with the
+// shift state it leaves held.
 std::optional<PcKey> PcKeyForBrowser(const BrowserKey& press);
 
 // Shift, Ctrl or Alt pressed by itself: no key for the buffer, but on the PC it
