@@ -363,6 +363,51 @@ TEST(TerminalDevice, KeepsDrawingUnderASteadyStream) {
   EXPECT_GT(typedWhenLastSeen.load(), 0);
 }
 
+// Keys typed while the size notice shows are dropped, those the device had no
+// time to read before the terminal grew among them: here typed while the
+// terminal holds the notice's output back, and the resize comes at once after.
+TEST(TerminalDevice, KeysTypedAtTheSizeNoticeDoNotActAfterTheResize) {
+  PtyTerminal t("screen", 24, 80);
+  // The terminal's output buffer filled, so the notice waits to go out.
+  const int filler = open(ptsname(t.Master()), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, '.');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+  std::atomic<bool> drawn{false};
+  std::thread outside([&] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(write(t.Master(), "x9", 2), 2);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ioctl(t.Master(), TIOCSWINSZ, &ws);
+    kill(getpid(), SIGWINCH);
+    while (!drawn) {
+      char buf[4096];
+      if (read(t.Master(), buf, sizeof buf) <= 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  try {
+    Screen s;
+    s.WriteItem("the screen");
+    t.Device().Present(s, false);
+    EXPECT_FALSE(t.Device().LookForKey(t.Device().Now() + 0.2).has_value());
+  } catch (const InputEnded& e) {
+    ADD_FAILURE() << "the run ended, status " << e.status;
+  }
+  drawn = true;
+  outside.join();
+  // A key typed once the screen shows is a key.
+  t.Send("k");
+  EXPECT_EQ(t.Key(), (PcKey{'k', 37, 0}));
+}
+
 TEST(TerminalDevice, UnknownTerminalTypeIsAClearError) {
   PtyTerminal* t = nullptr;
   try {
