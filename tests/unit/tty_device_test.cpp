@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -285,6 +286,128 @@ TEST(TerminalDevice, EndSignalsAreHonouredUnderASteadyStream) {
     EXPECT_EQ(e.status, 128 + SIGTERM);
   }
   EXPECT_EQ(keysAfter, 0);
+}
+
+// Under a steady stream of keys that never pauses, what each key changes is
+// still shown while the stream goes on: reading never starves the output. The
+// program's loop in small: each key taken changes the screen (a row of one
+// letter, the next letter every 100 keys) and presents it, while the terminal
+// side keeps typing and reads what is drawn.
+TEST(TerminalDevice, KeepsDrawingUnderASteadyStream) {
+  PtyTerminal t("screen");
+  constexpr int kPhases = 10;
+  constexpr int kKeysAPhase = 100;
+  const std::string row0(40, 'A');
+  std::atomic<bool> done{false};
+  std::atomic<int> phasesSeen{0};
+  std::atomic<long> bytesTyped{0};
+  std::atomic<long> typedWhenLastSeen{-1};
+  auto quiet = [] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  };
+  std::thread typist([&] {
+    quiet();
+    const std::string chunk(64, 'z');
+    while (!done) {
+      const ssize_t n = write(t.Master(), chunk.data(), chunk.size());
+      if (n > 0) {
+        bytesTyped += n;
+      } else {
+        pollfd p{t.Master(), POLLOUT, 0};
+        poll(&p, 1, 10);
+      }
+    }
+  });
+  std::thread watcher([&] {
+    quiet();
+    std::string seen;
+    while (!done) {
+      char buf[4096];
+      const ssize_t n = read(t.Master(), buf, sizeof buf);
+      if (n <= 0) {
+        pollfd p{t.Master(), POLLIN, 0};
+        poll(&p, 1, 10);
+        continue;
+      }
+      seen.append(buf, static_cast<size_t>(n));
+      const int next = phasesSeen + 1;
+      if (next <= kPhases &&
+          seen.find(std::string(row0.size(), static_cast<char>('A' + next))) != std::string::npos) {
+        phasesSeen = next;
+        typedWhenLastSeen = bytesTyped.load();
+        seen.clear();
+      }
+    }
+  });
+  int keys = 0;
+  try {
+    Screen s;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (phasesSeen < kPhases && std::chrono::steady_clock::now() < giveUp) {
+      if (!t.Device().LookForKey(t.Device().Now() + 0.1)) continue;
+      ++keys;
+      const auto letter = static_cast<uint8_t>('A' + (keys / kKeysAPhase) % 26);
+      for (int c = 1; c <= static_cast<int>(row0.size()); ++c) s.SetCell(1, c, Cell{letter, 7, 0});
+      t.Device().Present(s, false);
+    }
+  } catch (const InputEnded& e) {
+    ADD_FAILURE() << "the run ended, status " << e.status;
+  }
+  done = true;
+  typist.join();
+  watcher.join();
+  EXPECT_EQ(phasesSeen, kPhases) << "after " << keys << " keys";
+  EXPECT_GE(keys, kPhases * kKeysAPhase);
+  // Keys were still being typed when the last frame came: the typist stops
+  // only once every frame has been seen.
+  EXPECT_GT(typedWhenLastSeen.load(), 0);
+}
+
+// Keys typed while the size notice shows are dropped, those the device had no
+// time to read before the terminal grew among them: here typed while the
+// terminal holds the notice's output back, and the resize comes at once after.
+TEST(TerminalDevice, KeysTypedAtTheSizeNoticeDoNotActAfterTheResize) {
+  PtyTerminal t("screen", 24, 80);
+  // The terminal's output buffer filled, so the notice waits to go out.
+  const int filler = open(ptsname(t.Master()), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, '.');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+  std::atomic<bool> drawn{false};
+  std::thread outside([&] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(write(t.Master(), "x9", 2), 2);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ioctl(t.Master(), TIOCSWINSZ, &ws);
+    kill(getpid(), SIGWINCH);
+    while (!drawn) {
+      char buf[4096];
+      if (read(t.Master(), buf, sizeof buf) <= 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  try {
+    Screen s;
+    s.WriteItem("the screen");
+    t.Device().Present(s, false);
+    EXPECT_FALSE(t.Device().LookForKey(t.Device().Now() + 0.2).has_value());
+  } catch (const InputEnded& e) {
+    ADD_FAILURE() << "the run ended, status " << e.status;
+  }
+  drawn = true;
+  outside.join();
+  // A key typed once the screen shows is a key.
+  t.Send("k");
+  EXPECT_EQ(t.Key(), (PcKey{'k', 37, 0}));
 }
 
 TEST(TerminalDevice, UnknownTerminalTypeIsAClearError) {

@@ -2,6 +2,7 @@
 // again (job control), and the terminal's size.
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -240,6 +241,11 @@ void TtyDevice::Impl::WaitForSizeChange() {
   }
   CheckSignals();
   gResized = 0;
+  // What came meanwhile and was not read yet was typed blind too: the input
+  // waiting in the terminal and in the decoder goes.
+  ::tcflush(inFd, TCIFLUSH);
+  while (keys->Next(kForever)) {
+  }
   UpdateSize();
 }
 
