@@ -42,13 +42,17 @@ std::string KeyText(const PcKey& key) {
 
 }  // namespace
 
+// Keys typed ahead and not yet read, at the most: a stream of keys while the
+// program is busy (a tone, a banner's delay) must not fill the memory.
+constexpr size_t kKeyBufferSize = 256;
+
 void console_parts::Accept(const PcKey& key) {
   if (key.modifierAlone) return;  // no key for the buffer; a Pause has seen the press
   if (S().trapArmed && MatchesTrap(key)) {
     S().trapPending = true;
-  } else {
+  } else if (S().buffer.size() < kKeyBufferSize) {
     S().buffer.push_back(key);
-  }
+  }  // a full buffer drops the key, as the PC's does
 }
 
 bool console_parts::Fetch(double deadline) {

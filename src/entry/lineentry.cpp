@@ -205,9 +205,15 @@ struct EchoTrace {
   std::vector<EchoCell> cells;
 };
 
+// The entries kept at the most: older ones are long drawn over, and an entry
+// asked again for ever must not keep all it was ever given.
+constexpr size_t kKeptEntries = 64;
+
 struct Traces {
   int erasers = 0;  // live EntryErasers; entries are kept only while there is one
   std::vector<EchoTrace> entries;
+  size_t dropped = 0;  // the oldest entries let go, so marks count from the first ever kept
+  size_t Count() const { return dropped + entries.size(); }
 };
 
 Traces& EntryTraces() {
@@ -221,19 +227,22 @@ bool SameCell(const Cell& a, const Cell& b) {
 
 }  // namespace
 
-EntryEraser::EntryEraser() : mark_(EntryTraces().entries.size()) {
+EntryEraser::EntryEraser() : mark_(EntryTraces().Count()) {
   ++EntryTraces().erasers;
 }
 
 EntryEraser::~EntryEraser() {
   Traces& traces = EntryTraces();
-  if (--traces.erasers == 0) traces.entries.clear();
+  if (--traces.erasers == 0) {
+    traces.entries.clear();
+    traces.dropped = 0;
+  }
 }
 
 void EntryEraser::Erase() {
   Traces& traces = EntryTraces();
   Screen& screen = ConsoleScreen();
-  while (traces.entries.size() > mark_) {
+  while (!traces.entries.empty() && traces.Count() > mark_) {
     const EchoTrace& trace = traces.entries.back();
     for (auto cell = trace.cells.rbegin(); cell != trace.cells.rend(); ++cell) {
       const int offset = trace.origin + cell->place;
@@ -259,6 +268,10 @@ class Echo {
     if (!wrapPending_) origin_ = (screen_.Row() - 1) * kCols + (screen_.Col() - 1);
     Traces& traces = EntryTraces();
     if (traces.erasers > 0) {
+      if (traces.entries.size() == kKeptEntries) {
+        traces.entries.erase(traces.entries.begin());
+        ++traces.dropped;
+      }
       traces.entries.emplace_back();
       trace_ = traces.entries.size() - 1;
     }

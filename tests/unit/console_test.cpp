@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/pc_keys.h"
 #include "devices/script/script_device.h"
 #include "entry/lineentry.h"
 #include "widgets/widgets.h"
@@ -180,6 +181,26 @@ double RunOnKeyboard(std::vector<ModifierKeyboard::Press> presses,
     return -1;
   }
   return keyboard.Now();
+}
+
+// Keys that stream in while the program is busy are kept up to the buffer's
+// size, the first of them; the rest are dropped.
+TEST(KeyBuffer, AStreamDuringADelayKeepsOnlyWhatTheBufferHolds) {
+  std::vector<ModifierKeyboard::Press> presses;
+  for (int i = 0; i < 100000; ++i) {
+    presses.push_back({i * 1e-6, KeyForChar(static_cast<uint8_t>('a' + i % 26))});
+  }
+  std::vector<std::string> keys;
+  RunOnKeyboard(presses, [&] {
+    DelayLoop(65);
+    for (std::string k = ReadKey(); !k.empty() && keys.size() < 300; k = ReadKey()) {
+      keys.push_back(k);
+    }
+  });
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), "a");
+  EXPECT_LE(keys.size(), 256u);
+  EXPECT_GE(keys.size(), 15u) << "the PC's own buffer holds 15";
 }
 
 TEST(Pause, ModifierAloneEndsItAndLeavesTheBufferEmpty) {

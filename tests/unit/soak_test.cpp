@@ -14,6 +14,8 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "console/device.h"
 #include "console/pc_keys.h"
@@ -209,6 +211,63 @@ TEST(Soak, MillionRandomKeys) {
   EXPECT_GT(breaks, 0);
   for (const char* title : kTitles) EXPECT_GT(device.seen[title], 0) << title << " never reached";
   std::printf("soak: %ld keys, %ld runs, %ld exits, %ld breaks\n", keys, runs, exits, breaks);
+}
+
+// One key over and over after an opening sequence: a stuck key or a paste that
+// never ends, at an entry that asks again and again.
+class FloodDevice : public Device {
+ public:
+  FloodDevice(std::vector<PcKey> opening, std::vector<PcKey> flood, long keys)
+      : opening_(std::move(opening)), flood_(flood), keysLeft_(keys) {}
+
+  std::optional<PcKey> LookForKey(double) override {
+    if (keysLeft_ <= 0) throw InputEnded{0};
+    --keysLeft_;
+    ++delivered;
+    if (delivered == kWarmUp) bytesAfterWarmUp = liveBytes;
+    if (next_ < opening_.size()) return opening_[next_++];
+    return flood_[next_++ % flood_.size()];
+  }
+  std::optional<PcKey> Sleep(double deadline) override {
+    if (deadline > now_) now_ = deadline;
+    return std::nullopt;
+  }
+  double Now() override { return now_; }
+  void Present(const Screen&, bool) override {}
+  void Play(const Sound&) override {}
+
+  static constexpr long kWarmUp = 10000;
+  long delivered = 0;
+  long long bytesAfterWarmUp = -1;
+
+ private:
+  std::vector<PcKey> opening_;
+  std::vector<PcKey> flood_;
+  size_t next_ = 0;
+  long keysLeft_;
+  double now_ = 0;
+};
+
+// Entries asked again for ever keep no more memory than the first few: the
+// solve-for-the-missing pass (Enter alone leaves every value empty), a refuse-zero
+// field, and a menu choice above the last item.
+TEST(Soak, AFloodAtAnEntryKeepsMemoryFlat) {
+  const PcKey enter = *KeyByName("Enter");
+  const struct {
+    const char* name;
+    std::vector<PcKey> opening;
+    std::vector<PcKey> flood;
+  } cases[] = {
+      {"capacitive", {enter, KeyForChar('2')}, {enter}},
+      {"rc", {enter, KeyForChar('5'), KeyForChar('c')}, {enter}},
+      {"menu", {enter, KeyForChar('1')}, {KeyForChar('9'), enter}},
+  };
+  for (const auto& c : cases) {
+    FloodDevice device(c.opening, c.flood, 200000);
+    RunProgram(device);
+    ASSERT_GE(device.bytesAfterWarmUp, 0) << c.name;
+    EXPECT_LT(liveBytes - device.bytesAfterWarmUp, 64 * 1024) << c.name << ": memory grew";
+  }
 }
 
 }  // namespace
