@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "numbers/extended.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -104,23 +105,13 @@ benchmark::internal::Benchmark* Register(const std::string& name, Args&&... args
       });
 }
 
-struct Pair {
-  std::string ours;
-  std::string theirs;
-};
-
-std::vector<Pair>& Pairs() {
-  static std::vector<Pair> pairs;
-  return pairs;
-}
-
 template <Op op>
 void RegisterPair(const char* name) {
   const std::string ours = std::string("Extended/") + name;
   const std::string theirs = std::string("long_double/") + name;
   Register(ours, Run<op, true>);
   Register(theirs, Run<op, false>);
-  Pairs().push_back({ours, theirs});
+  bench::Pairs().push_back({ours, theirs});
 }
 
 void RegisterPairs() {
@@ -135,68 +126,9 @@ void RegisterPairs() {
   RegisterPair<Op::FromDouble>("from_double");
 }
 
-// The console table as usual; the times of every repetition, or the reported
-// minimum and median when only aggregates are reported, kept by name.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Iteration) {
-        times_[name].push_back(run.GetAdjustedRealTime());
-      } else if (run.aggregate_name == "min") {
-        reported_min_[name] = run.GetAdjustedRealTime();
-      } else if (run.aggregate_name == "median") {
-        reported_median_[name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-40s %12s %12s\n", "ratio (Extended / long double)", "min", "median");
-    for (const Pair& pair : Pairs()) {
-      const double min_ratio = MinOf(pair.ours) / MinOf(pair.theirs);
-      const double median_ratio = MedianOf(pair.ours) / MedianOf(pair.theirs);
-      std::printf("%-40s %12.3f %12.3f\n", pair.ours.c_str(), min_ratio, median_ratio);
-    }
-  }
-
- private:
-  double MinOf(const std::string& name) const {
-    if (auto it = times_.find(name); it != times_.end()) {
-      return *std::min_element(it->second.begin(), it->second.end());
-    }
-    auto it = reported_min_.find(name);
-    return it != reported_min_.end() ? it->second : std::nan("");
-  }
-
-  double MedianOf(const std::string& name) const {
-    if (auto it = times_.find(name); it != times_.end()) {
-      std::vector<double> v = it->second;
-      std::sort(v.begin(), v.end());
-      const std::size_t n = v.size();
-      return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-    auto it = reported_median_.find(name);
-    return it != reported_median_.end() ? it->second : std::nan("");
-  }
-
-  std::map<std::string, std::vector<double>> times_;
-  std::map<std::string, double> reported_min_;
-  std::map<std::string, double> reported_median_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   RegisterPairs();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv, "ratio (Extended / long double)");
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "numbers/extended_math.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -85,15 +86,6 @@ void RunTheirs(benchmark::State& state, std::size_t pool, Theirs f) {
   for (auto _ : state) benchmark::DoNotOptimize(f(xs[i++ & (kPoolSize - 1)]));
 }
 
-struct Pair {
-  std::string ours, theirs;
-};
-
-std::vector<Pair>& Pairs() {
-  static std::vector<Pair> pairs;
-  return pairs;
-}
-
 benchmark::internal::Benchmark* Minimum(benchmark::internal::Benchmark* b) {
   return b->ComputeStatistics(
       "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
@@ -111,61 +103,14 @@ void RegisterPairs() {
     Minimum(benchmark::RegisterBenchmark(("ours/" + name).c_str(), RunOurs, p, ours[p]));
     if (LDBL_MANT_DIG == 64) {
       Minimum(benchmark::RegisterBenchmark(("libm/" + name).c_str(), RunTheirs, p, theirs[p]));
-      Pairs().push_back({"ours/" + name, "libm/" + name});
+      bench::Pairs().push_back({"ours/" + name, "libm/" + name});
     }
   }
 }
-
-// The console table as usual; the minimum and median of every benchmark kept
-// by name for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Iteration) times_[name].push_back(run.GetAdjustedRealTime());
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-        min_[name] = run.GetAdjustedRealTime();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        median_[name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-28s %10s %10s\n", "ratio (ours / libm)", "min", "median");
-    for (const Pair& pair : Pairs())
-      std::printf("%-28s %10.2f %10.2f\n", pair.ours.c_str(), Min(pair.ours) / Min(pair.theirs),
-                  Median(pair.ours) / Median(pair.theirs));
-  }
-
- private:
-  double Min(const std::string& name) {
-    if (min_.count(name) != 0) return min_[name];
-    const auto& v = times_[name];
-    return v.empty() ? std::nan("") : *std::min_element(v.begin(), v.end());
-  }
-  double Median(const std::string& name) {
-    if (median_.count(name) != 0) return median_[name];
-    std::vector<double> v = times_[name];
-    if (v.empty()) return std::nan("");
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 != 0 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-  std::map<std::string, std::vector<double>> times_;
-  std::map<std::string, double> min_, median_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   RegisterPairs();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv, "ratio (ours / libm)");
 }

@@ -19,6 +19,7 @@
 
 #include "numbers/faults.h"
 #include "numbers/numtext.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -201,31 +202,21 @@ benchmark::internal::Benchmark* Register(const std::string& name, Args&&... args
       });
 }
 
-struct Pair {
-  std::string ours;
-  std::string theirs;
-};
-
-std::vector<Pair>& Pairs() {
-  static std::vector<Pair> pairs;
-  return pairs;
-}
-
 void RegisterPairs() {
   const char* const pool_names[] = {"random", "ordinary"};
   for (int which = 0; which < 2; ++which) {
     const std::string tag = pool_names[which];
     Register("FormatSingle/" + tag, FormatSingleRandom)->Arg(which);
     Register("snprintf%.7G/" + tag, SnprintfSingleRandom)->Arg(which);
-    Pairs().push_back({"FormatSingle/" + tag + "/" + std::to_string(which),
-                       "snprintf%.7G/" + tag + "/" + std::to_string(which)});
+    bench::Pairs().push_back({"FormatSingle/" + tag + "/" + std::to_string(which),
+                              "snprintf%.7G/" + tag + "/" + std::to_string(which)});
   }
   for (int which = 0; which < 2; ++which) {
     const std::string tag = pool_names[which];
     Register("FormatDouble/" + tag, FormatDoubleRandom)->Arg(which);
     Register("snprintf%.16G/" + tag, SnprintfDoubleRandom)->Arg(which);
-    Pairs().push_back({"FormatDouble/" + tag + "/" + std::to_string(which),
-                       "snprintf%.16G/" + tag + "/" + std::to_string(which)});
+    bench::Pairs().push_back({"FormatDouble/" + tag + "/" + std::to_string(which),
+                              "snprintf%.16G/" + tag + "/" + std::to_string(which)});
   }
   const float singles[] = {159.1549f, 1.0f / 3, 12.0f};
   for (float v : singles) {
@@ -233,82 +224,24 @@ void RegisterPairs() {
     std::snprintf(name, sizeof name, "%.7g", static_cast<double>(v));
     Register(std::string("FormatSingle/") + name, FormatSingleOne, v);
     Register(std::string("snprintf%.7G/") + name, SnprintfSingleOne, v);
-    Pairs().push_back({std::string("FormatSingle/") + name, std::string("snprintf%.7G/") + name});
+    bench::Pairs().push_back(
+        {std::string("FormatSingle/") + name, std::string("snprintf%.7G/") + name});
   }
   static const char* const texts[] = {"12",     "0.000001",           "159.1549",
                                       "-1.5e3", "123456789012345678", "3.14159265358979323846"};
   for (const char* text : texts) {
     Register(std::string("ParseNumber/") + text, ParseOne, text);
     Register(std::string("strtod/") + text, StrtodOne, text);
-    Pairs().push_back({std::string("ParseNumber/") + text, std::string("strtod/") + text});
+    bench::Pairs().push_back({std::string("ParseNumber/") + text, std::string("strtod/") + text});
   }
   Register("ParseNumber/random", ParseRandom);
   Register("strtod/random", StrtodRandom);
-  Pairs().push_back({"ParseNumber/random", "strtod/random"});
+  bench::Pairs().push_back({"ParseNumber/random", "strtod/random"});
 }
-
-// The console table as usual; the times of every repetition, or the reported
-// minimum and median when only aggregates are reported, kept by name.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Iteration) {
-        times_[name].push_back(run.GetAdjustedRealTime());
-      } else if (run.aggregate_name == "min") {
-        reported_min_[name] = run.GetAdjustedRealTime();
-      } else if (run.aggregate_name == "median") {
-        reported_median_[name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n%-40s %12s %12s\n", "ratio (this program / C library)", "min", "median");
-    for (const Pair& pair : Pairs()) {
-      const double min_ratio = MinOf(pair.ours) / MinOf(pair.theirs);
-      const double median_ratio = MedianOf(pair.ours) / MedianOf(pair.theirs);
-      std::printf("%-40s %12.3f %12.3f\n", pair.ours.c_str(), min_ratio, median_ratio);
-    }
-  }
-
- private:
-  double MinOf(const std::string& name) const {
-    if (auto it = times_.find(name); it != times_.end()) {
-      return *std::min_element(it->second.begin(), it->second.end());
-    }
-    auto it = reported_min_.find(name);
-    return it != reported_min_.end() ? it->second : std::nan("");
-  }
-
-  double MedianOf(const std::string& name) const {
-    if (auto it = times_.find(name); it != times_.end()) {
-      std::vector<double> v = it->second;
-      std::sort(v.begin(), v.end());
-      const std::size_t n = v.size();
-      return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-    auto it = reported_median_.find(name);
-    return it != reported_median_.end() ? it->second : std::nan("");
-  }
-
-  std::map<std::string, std::vector<double>> times_;
-  std::map<std::string, double> reported_min_;
-  std::map<std::string, double> reported_median_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   RegisterPairs();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv, "ratio (this program / C library)");
 }
