@@ -54,13 +54,14 @@ const RcMode& AskMode() {
 // entry is blanked over the prompt's closing "> " and the start of the typed
 // text.
 float AskNonZero(int row, const char* prompt) {
-  return StoreSingle(AskField({.row = row,
-                               .column = 12,
-                               .fg = LightCyan,
-                               .bg = LightRed,
-                               .prompt = prompt,
-                               .single = true,
-                               .entry = {47, 10, LightCyan, LightRed}}));
+  // The field has stored the value in single precision already: exact.
+  return static_cast<float>(AskField({.row = row,
+                                      .column = 12,
+                                      .fg = LightCyan,
+                                      .bg = LightRed,
+                                      .prompt = prompt,
+                                      .single = true,
+                                      .entry = {47, 10, LightCyan, LightRed}}));
 }
 
 // The capacitor voltage after t seconds: x = -t / (C R), then E (1 - e^x)
