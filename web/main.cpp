@@ -1,5 +1,5 @@
 // kelvara in a web page: the program on the browser device. The page
-// (kelvara.js) sends key presses to kelvara_web_press and learns the end of the
+// (page.js) sends key presses to kelvara_web_press and learns the end of the
 // run from kelvara_web_ended.
 #include <emscripten.h>
 

@@ -32,6 +32,14 @@ uint8_t LetterScan(char letter) {
   return 0;
 }
 
+uint8_t AltDigitRowScan(char ch) {
+  // With Alt the digit row has scan codes of its own: 1..9 and 0 are 120..129,
+  // then - and =.
+  static constexpr char kRow[] = "1234567890-=";
+  const char* p = ch != 0 ? std::strchr(kRow, ch) : nullptr;
+  return p ? static_cast<uint8_t>(120 + (p - kRow)) : 0;
+}
+
 PcKey KeyForChar(uint8_t code) {
   switch (code) {
     case 8:

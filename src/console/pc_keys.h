@@ -36,6 +36,10 @@ PcKey KeyForChar(uint8_t code);
 // The letter key's scan code ('A'..'Z'), for Ctrl and Alt combinations.
 uint8_t LetterScan(char letter);
 
+// The scan code Alt gives a key of the digit row ('1'..'9', '0', '-', '='),
+// 120..131; 0 for any other character.
+uint8_t AltDigitRowScan(char ch);
+
 // Named keys: Enter Esc Tab Backspace Space Insert Delete Home End Left Right Up
 // Down PageUp PageDown CtrlLeft CtrlRight CtrlEnd F1..F12 Ctrl+A..Ctrl+Z Alt+A..Alt+Z.
 std::optional<PcKey> KeyByName(std::string_view name);

@@ -49,6 +49,8 @@ constexpr Case kCases[] = {
     {"KeyX", "x", 4, 0, 45, 0x08},  // Alt+X
     {"Digit1", "1", 4, 0, 120, 0x08},
     {"Digit0", "0", 4, 0, 129, 0x08},
+    {"Minus", "-", 4, 0, 130, 0x08},  // the rest of the digit row, as the terminal gives it
+    {"Equal", "=", 4, 0, 131, 0x08},
     {"Numpad4", "4", 8, '4', 5, 0x20},      // Num Lock on: the digit
     {"Numpad4", "ArrowLeft", 0, 0, 75, 0},  // off: the arrow
     {"NumpadDecimal", "Delete", 0, 0, 83, 0},

@@ -111,11 +111,9 @@ std::optional<PcKey> PcKeyForChar(char32_t ch) {
 std::optional<PcKey> PcKeyForAlt(char32_t ch) {
   if (ch >= 'a' && ch <= 'z') return Bare(LetterScan(static_cast<char>(ch)), kAlt);
   if (ch >= 'A' && ch <= 'Z') return Bare(LetterScan(static_cast<char>(ch)), kAlt | kLeftShift);
-  // Alt with the digit row: 1..9 and 0 are scan codes 120..129, then - and =.
-  if (ch >= '1' && ch <= '9') return Bare(static_cast<uint8_t>(120 + (ch - '1')), kAlt);
-  if (ch == '0') return Bare(129, kAlt);
-  if (ch == '-') return Bare(130, kAlt);
-  if (ch == '=') return Bare(131, kAlt);
+  if (ch < 128) {
+    if (const uint8_t scan = AltDigitRowScan(static_cast<char>(ch))) return Bare(scan, kAlt);
+  }
   return std::nullopt;
 }
 

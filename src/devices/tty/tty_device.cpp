@@ -23,12 +23,6 @@ namespace kelvara {
 
 namespace {
 
-std::string Capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
-  return s;
-}
-
 // LINES and COLUMNS set to 80x25 for its lifetime, then as they were.
 class EnvironmentSize {
  public:
@@ -118,13 +112,13 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   }
 
   cup = Capability("cup");
-  sgr0 = WithoutPadding(tigetstr("sgr0"));
+  sgr0 = Capability("sgr0");
   bold = Capability("bold");
   blink = Capability("blink");
   rev = Capability("rev");
   civis = Capability("civis");
   cnorm = Capability("cnorm");
-  clear = WithoutPadding(tigetstr("clear"));
+  clear = Capability("clear");
   bel = Capability("bel");
   if (bel.empty()) bel.assign(1, '\a');
   setaf = Capability("setaf");

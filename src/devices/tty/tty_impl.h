@@ -45,6 +45,9 @@ std::vector<TerminfoKey> TerminfoKeys();
 // A terminfo string as written out: its padding ("$<5>") removed, since no
 // terminal this runs on needs delays and the output goes in one piece.
 std::string WithoutPadding(const char* s);
+// The terminfo string capability `name`, without its padding; empty when the
+// terminal has none.
+std::string Capability(const char* name);
 
 // The PC colours the user asked for (KELVARA_COLOURS); an unknown value is
 // reported on stderr (before the terminal is taken over) and the PC's taken.

@@ -118,13 +118,11 @@ void TtyDevice::Impl::ShowSizeMessage() {
   Flush();
 }
 
-namespace {
-
 std::string Capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
-  return WithoutPadding(s);
+  return WithoutPadding(tigetstr(name));
 }
+
+namespace {
 
 // Whether `s` is one SGR sequence, "ESC [ parameters m": such sequences join
 // into one.
@@ -198,7 +196,6 @@ ColourPreference ColourPreferenceFromEnvironment() {
 }
 
 void TtyDevice::Impl::SetUpOutput(const char* term) {
-  for (std::string* cap : {&bold, &blink, &rev}) *cap = WithoutPadding(cap->c_str());
   el = Capability("el");
   ech = Capability("ech");
   cuf = Capability("cuf");

@@ -15,7 +15,7 @@ namespace {
 
 WebDevice* current = nullptr;
 
-// The page's side (web/kelvara.js): it draws, sounds and wakes the program.
+// The page's side (web/page.js): it draws, sounds and wakes the program.
 
 // Resolves after `ms` milliseconds (never, when negative) or at the next
 // press, whichever comes first; the program is suspended meanwhile.

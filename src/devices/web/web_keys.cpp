@@ -128,12 +128,13 @@ std::optional<PcKey> PcKeyForBrowser(const BrowserKey& press) {
     }
   }
   if (press.ctrl || press.alt) {
-    // Alt with the digit row: 1..9 and 0 are scan codes 120..129.
-    if (press.alt && !press.ctrl && code.size() == 6 && code.substr(0, 5) == "Digit") {
-      const int digit = code[5] - '0';
-      if (digit >= 0 && digit <= 9) {
-        return PcKey{0, static_cast<uint8_t>(digit == 0 ? 129 : 119 + digit), shifts};
-      }
+    // Alt with the digit row, - and = included.
+    if (press.alt && !press.ctrl) {
+      char key = 0;
+      if (code.size() == 6 && code.substr(0, 5) == "Digit") key = code[5];
+      if (code == "Minus") key = '-';
+      if (code == "Equal") key = '=';
+      if (const uint8_t scan = AltDigitRowScan(key)) return PcKey{0, scan, shifts};
     }
     // AltGr reports Ctrl and Alt together and types a character: that one counts.
     if (!(press.ctrl && press.alt)) return std::nullopt;
