@@ -74,12 +74,10 @@ exit_after_banner() {
   wait_for_text "Series Circuits" || fail "$name: not back at the DC menu"
   tm send-keys -t e2e 3 Enter
   wait_for_text "MAIN Selection Menu" || fail "$name: no main menu"
-  tm send-keys -t e2e 9
-  for ((i = 0; i < pages; i++)); do
-    wait_for_text "-- More --" || fail "$name: no page $((i + 1))"
-    tm send-keys -t e2e Space
-    sleep 0.1
-  done
+  # The pager takes keys typed ahead: a Space for each page, sent with the 9.
+  local keys=(9)
+  for ((i = 0; i < pages; i++)); do keys+=(Space); done
+  tm send-keys -t e2e "${keys[@]}"
   local end=$((SECONDS + TIMEOUT))
   while ((SECONDS < end)); do
     pane | sed -E 's/ +$//' | awk 'NF { last = NR } { l[NR] = $0 } END { for (i = 1; i <= last; i++) print l[i] }' \
