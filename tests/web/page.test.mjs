@@ -34,9 +34,21 @@ test('the title screen renders, in the font and the palette', async () => {
   const text = await page.evaluate(() => kelvara.screenText());
   assert.match(text, /KVR \(Kelvara\) v1\.01/);
   assert.match(text, /QUENBRY ENTERPRISES/);
-  // Drawn at 720x400, and a glyph has ink: the font's pixels are there.
-  const size = await page.evaluate(() => [screen.width, document.getElementById('screen').width]);
-  assert.equal(size[1], 720);
+  // Drawn at 720x400, and a glyph has ink: the K of the version line (row 14,
+  // column 21, light cyan on 9, which shows as blue) has pixels of both colours.
+  const ink = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const d = canvas.getContext('2d').getImageData(20 * 9, 13 * 16, 9, 16).data;
+    const count = { fg: 0, bg: 0 };
+    for (let i = 0; i < d.length; i += 4) {
+      const rgb = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+      if (rgb === 0x55FFFF) count.fg++;
+      if (rgb === 0x0000AA) count.bg++;
+    }
+    return { width: canvas.width, ...count };
+  });
+  assert.equal(ink.width, 720);
+  assert.ok(ink.fg > 0 && ink.bg > 0, `the K's cell: ${JSON.stringify(ink)}`);
   await screenshot(page, 'title.png');
   assert.deepEqual(errors, []);
   await page.close();
