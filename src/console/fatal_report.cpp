@@ -26,7 +26,7 @@ std::string FaultAddress(std::string_view message) {
 // is over: any key press ends the wait, Ctrl+C included.
 [[noreturn]] void CloseReportAndEnd() {
   WritePlain("\r\nHit any key to return to system");
-  S().trapArmed = false;
+  DisarmCtrlCTrap();
   console_parts::SleepUntil(S().device.Now() + 0.5, false);
   EmptyKeyBuffer();
   WaitKeyNoTraps();

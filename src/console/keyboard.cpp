@@ -28,9 +28,9 @@ bool MatchesTrap(const PcKey& key) {
 // Takes the next key from the buffer, fetching one from the device when it is
 // empty; no step boundary. Returns false when none is there.
 bool TakeKey(PcKey& key) {
-  if (S().buffer.empty() && !console_parts::Fetch(kNoWait)) return false;
-  if (S().buffer.empty()) return false;  // the press was the trap key or a modifier
-  key = S().buffer.front();
+  const std::optional<PcKey> next = PeekKey();
+  if (!next) return false;  // none, or the press was the trap key or a modifier
+  key = *next;
   S().buffer.pop_front();
   return true;
 }

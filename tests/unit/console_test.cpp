@@ -197,10 +197,11 @@ TEST(KeyBuffer, AStreamDuringADelayKeepsOnlyWhatTheBufferHolds) {
       keys.push_back(k);
     }
   });
-  ASSERT_FALSE(keys.empty());
-  EXPECT_EQ(keys.front(), "a");
-  EXPECT_LE(keys.size(), 256u);
-  EXPECT_GE(keys.size(), 15u) << "the PC's own buffer holds 15";
+  // The buffer holds 256 keys: the first 256 pressed, in their order.
+  ASSERT_EQ(keys.size(), 256u);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i], std::string(1, static_cast<char>('a' + i % 26))) << i;
+  }
 }
 
 TEST(Pause, ModifierAloneEndsItAndLeavesTheBufferEmpty) {

@@ -23,8 +23,6 @@
 namespace kelvara {
 namespace {
 
-// Runs `command` on a fresh console; returns the screen's first row. A command
-// that hangs is ended by SIGALRM, which fails the test instead of blocking it.
 // Rows 1 to `count` of the screen, blanks at the end taken off.
 std::vector<std::string> Rows(int count) {
   std::vector<std::string> rows;
