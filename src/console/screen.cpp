@@ -27,6 +27,7 @@ void Screen::ScrollUp(int lastRow, Cell fill) {
   for (int r = 1; r < lastRow; ++r) Line(r) = Line(r + 1);
   Line(lastRow).fill(fill);
   for (int r = 1; r <= lastRow; ++r) Touch(r);
+  ++scrolls_;
 }
 
 void Screen::Clear() {

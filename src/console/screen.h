@@ -38,6 +38,8 @@ class Screen {
   int Bg() const { return bg_; }
   // Bumped on every change, so a device can tell whether there is anything new to show.
   uint64_t Version() const { return version_; }
+  // Scrolls so far: what stood at a row has moved up one row for each since.
+  uint64_t Scrolls() const { return scrolls_; }
   // The version of the last change to a row's cells: a device that showed
   // version V need only look at the rows stamped later than V.
   uint64_t RowVersion(int row) const { return rowVersion_[Index(row)]; }
@@ -74,6 +76,7 @@ class Screen {
   int fg_ = 7;
   int bg_ = 0;
   uint64_t version_ = 0;
+  uint64_t scrolls_ = 0;
   std::array<uint64_t, kRows> rowVersion_{};
 };
 

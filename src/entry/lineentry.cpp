@@ -202,6 +202,7 @@ struct EchoCell {
 };
 struct EchoTrace {
   int origin = 0;
+  uint64_t scrolls = 0;  // the screen's scroll count when the origin was taken
   std::vector<EchoCell> cells;
 };
 
@@ -244,8 +245,11 @@ void EntryEraser::Erase() {
   Screen& screen = ConsoleScreen();
   while (!traces.entries.empty() && traces.Count() > mark_) {
     const EchoTrace& trace = traces.entries.back();
+    // Scrolls since (a "Redo from start", later entries) moved it up a row each.
+    const auto moved =
+        static_cast<int>(std::min<uint64_t>(screen.Scrolls() - trace.scrolls, kRows));
     for (auto cell = trace.cells.rbegin(); cell != trace.cells.rend(); ++cell) {
-      const int offset = trace.origin + cell->place;
+      const int offset = trace.origin + cell->place - moved * kCols;
       if (offset < 0 || offset >= kRows * kCols) continue;  // scrolled off
       const int row = offset / kCols + 1, column = offset % kCols + 1;
       if (SameCell(screen.At(row, column), cell->shown)) screen.SetCell(row, column, cell->under);
@@ -274,6 +278,7 @@ class Echo {
       }
       traces.entries.emplace_back();
       trace_ = traces.entries.size() - 1;
+      KeepOrigin();
     }
   }
 
@@ -308,7 +313,7 @@ class Echo {
     screen_.LineEnd();
     if (!scrolls) return;
     origin_ -= kCols;
-    if (EchoTrace* trace = Trace()) trace->origin = origin_;
+    KeepOrigin();
   }
 
   int CursorColumn(const LineEdit& line) const {
@@ -337,7 +342,7 @@ class Echo {
       origin_ -= kCols;
       offset -= kCols;
     }
-    if (EchoTrace* trace = Trace()) trace->origin = origin_;
+    KeepOrigin();
     if (offset >= kRows * kCols) offset = kRows * kCols - 1;
     screen_.Move(offset / kCols + 1, offset % kCols + 1);
   }
@@ -356,6 +361,14 @@ class Echo {
     screen_.Put(c);
     if (trace != nullptr && k < trace->cells.size())
       trace->cells[k].shown = screen_.At(row, column);
+  }
+
+  // The origin as the trace keeps it, with the scrolls it already counts.
+  void KeepOrigin() {
+    if (EchoTrace* trace = Trace()) {
+      trace->origin = origin_;
+      trace->scrolls = screen_.Scrolls();
+    }
   }
 
   // This entry's trace, while an eraser keeps it.

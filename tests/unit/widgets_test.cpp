@@ -172,6 +172,22 @@ const NumberField kCountField = {.row = 6,
                                  .entry = {12, 10, LightCyan, Blue},
                                  .rules = kTwoToNine};
 
+// An entry refused with "Redo from start" low on the screen scrolls it; when
+// a fault then restarts the field, that entry goes too, wherever the scroll
+// took it.
+TEST(AskField, AFaultErasesAnEntryThatScrolledAway) {
+  NumberField field = kCountField;
+  field.row = 23;
+  field.rules = {};
+  double value = 0;
+  const Outcome run = RunScript("text 7,7\nkey Enter\ntext 1E400\nkey Enter\ntext 4\nkey Enter\n",
+                                [&] { value = AskField(field); });
+  EXPECT_EQ(value, 4);
+  for (int r = 1; r <= kRows; ++r) {
+    EXPECT_EQ(Cells(run.screen, r, 1, kCols).find("7,7"), std::string::npos) << "row " << r;
+  }
+}
+
 TEST(AskField, RefusesZeroAndBrokenRulesUntilAValueIsAccepted) {
   struct Case {
     const char* typed;  // lines before the accepted 4
