@@ -19,21 +19,13 @@
 
 #include "numbers/extended_math.h"
 #include "ratio_reporter.h"
+#include "support/x87_bits.h"
 
 namespace {
 
 using kelvara::ExtendedBits;
 
 constexpr std::size_t kPoolSize = 1024;  // a power of two
-
-ExtendedBits ToBits(long double v) {
-  unsigned char bytes[sizeof v] = {};
-  std::memcpy(bytes, &v, sizeof v);
-  ExtendedBits b;
-  std::memcpy(&b.significand, bytes, 8);
-  std::memcpy(&b.signExponent, bytes + 8, 2);
-  return b;
-}
 
 double LogUniform(std::mt19937_64& rng, double low, double high) {
   return std::exp(std::uniform_real_distribution<double>(std::log(low), std::log(high))(rng));
@@ -75,7 +67,7 @@ using Theirs = long double (*)(long double);
 
 void RunOurs(benchmark::State& state, std::size_t pool, Ours f) {
   std::vector<ExtendedBits> xs;
-  for (long double v : Pools()[pool].values) xs.push_back(ToBits(v));
+  for (long double v : Pools()[pool].values) xs.push_back(kelvara::BitsOf(v));
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(f(xs[i++ & (kPoolSize - 1)]));
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/x87_bits.h"
+
 namespace kelvara {
 namespace {
 
@@ -321,24 +323,6 @@ constexpr bool kHasExtended = true;
 constexpr bool kHasExtended = false;
 #endif
 
-ExtendedBits ToBits(long double v) {
-  unsigned char bytes[sizeof v] = {};
-  std::memcpy(bytes, &v, sizeof v);
-  ExtendedBits b;
-  std::memcpy(&b.significand, bytes, 8);
-  std::memcpy(&b.signExponent, bytes + 8, 2);
-  return b;
-}
-
-long double FromBits(ExtendedBits b) {
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &b.significand, 8);
-  std::memcpy(bytes + 8, &b.signExponent, 2);
-  long double v;
-  std::memcpy(&v, bytes, sizeof v);
-  return v;
-}
-
 // The place of a finite value among all finite values of its sign.
 __extension__ typedef __int128 i128;
 i128 Ordinal(ExtendedBits b) {
@@ -367,14 +351,14 @@ struct Tally {
   bool unitsApart = true;
   void Compare(const char* what, ExtendedBits x, ExtendedBits ours, long double theirs) {
     ++values;
-    const long double mine = FromBits(ours);
+    const long double mine = Hardware(ours);
     if (std::isnan(mine) || std::isnan(theirs)) {
       EXPECT_TRUE(std::isnan(mine) && std::isnan(theirs))
-          << what << " of " << std::hexfloat << FromBits(x) << ": " << mine << " against "
+          << what << " of " << std::hexfloat << Hardware(x) << ": " << mine << " against "
           << theirs;
       return;
     }
-    const ExtendedBits ref = ToBits(theirs);
+    const ExtendedBits ref = BitsOf(theirs);
     if (ours == ref) return;
     ++lastBit;
     if (static_cast<double>(mine) != static_cast<double>(theirs)) ++doubles;
@@ -382,7 +366,7 @@ struct Tally {
     const i128 apart = Ordinal(ours) - Ordinal(ref);
     if (unitsApart && (std::isinf(mine) || std::isinf(theirs) || apart > 1 || apart < -1)) {
       if (++beyondOneUnit <= 5)
-        ADD_FAILURE() << what << " of " << std::hexfloat << FromBits(x) << ": " << mine
+        ADD_FAILURE() << what << " of " << std::hexfloat << Hardware(x) << ": " << mine
                       << " against " << theirs;
     }
   }
@@ -414,22 +398,22 @@ TEST(ExtendedMathAgainstTheCLibrary, Exponential) {
     const float cap = RandomFloat(rng, 1e-12, 1e3);
     const float r = RandomFloat(rng, 1e-3, 1e9);
     const long double x = -static_cast<long double>(t) / (static_cast<long double>(cap) * r);
-    rc.Compare("e^x", ToBits(x), ExpBits(ToBits(x)), expl(x));
+    rc.Compare("e^x", BitsOf(x), ExpBits(BitsOf(x)), expl(x));
   }
   for (int i = 0; i < kValues; ++i) {
     // |x| from 1E-22 to 1E-4, and 1 - e^x as the charging voltage takes it.
     const long double x =
         (rng() % 2 == 0 ? -1.0L : 1.0L) * static_cast<long double>(LogUniform(rng, 1e-22, 1e-4));
-    const ExtendedBits ours = ExpBits(ToBits(x));
+    const ExtendedBits ours = ExpBits(BitsOf(x));
     const long double theirs = expl(x);
-    tiny.Compare("e^x", ToBits(x), ours, theirs);
-    oneMinus.Compare("1 - e^x", ToBits(x), ToBits(1 - FromBits(ours)), 1 - theirs);
+    tiny.Compare("e^x", BitsOf(x), ours, theirs);
+    oneMinus.Compare("1 - e^x", BitsOf(x), BitsOf(1 - Hardware(ours)), 1 - theirs);
   }
   for (int i = 0; i < kValues; ++i) {
     // The overflow edge (11356.52) and the denormal results (below -11355.1).
     const long double x = i % 2 == 0 ? std::uniform_real_distribution<double>(11350, 11357)(rng)
                                      : std::uniform_real_distribution<double>(-11410, -11340)(rng);
-    edges.Compare("e^x", ToBits(x), ExpBits(ToBits(x)), expl(x));
+    edges.Compare("e^x", BitsOf(x), ExpBits(BitsOf(x)), expl(x));
   }
   rc.Report("e^x, x = -t/(RC)");
   tiny.Report("e^x, 1E-22 < |x| < 1E-4");
@@ -450,23 +434,23 @@ TEST(ExtendedMathAgainstTheCLibrary, SineAndCosine) {
     const double scale = i % 4 == 0 ? 1 : i % 4 == 1 ? 1e3 : i % 4 == 2 ? 1e6 : 1e9;
     const double angle = static_cast<double>(k) * (i % 2 == 0 ? 90.0 : 180.0) * scale;
     const long double x = angle / kDegreesPerRadian;
-    sin90.Compare("sin", ToBits(x), SinBits(ToBits(x)), sinl(x));
-    cos90.Compare("cos", ToBits(x), CosBits(ToBits(x)), cosl(x));
+    sin90.Compare("sin", BitsOf(x), SinBits(BitsOf(x)), sinl(x));
+    cos90.Compare("cos", BitsOf(x), CosBits(BitsOf(x)), cosl(x));
   }
   for (int i = 0; i < kValues; ++i) {
     // Any angle up to 1E20 degrees.
     const double angle = (rng() % 2 == 0 ? -1 : 1) * LogUniform(rng, 1e-6, 1e20);
     const long double x = angle / kDegreesPerRadian;
-    sinDeg.Compare("sin", ToBits(x), SinBits(ToBits(x)), sinl(x));
-    cosDeg.Compare("cos", ToBits(x), CosBits(ToBits(x)), cosl(x));
+    sinDeg.Compare("sin", BitsOf(x), SinBits(BitsOf(x)), sinl(x));
+    cosDeg.Compare("cos", BitsOf(x), CosBits(BitsOf(x)), cosl(x));
   }
   for (int i = 0; i < kValues; ++i) {
     // Any finite value, most of them huge.
     const auto field = static_cast<int>(rng() % 0x7FFF);
     const ExtendedBits x =
         ExtendedBits::Make(rng() % 2 == 0, field, field == 0 ? rng() >> 1 : rng() | kTop);
-    sinHuge.Compare("sin", x, SinBits(x), sinl(FromBits(x)));
-    cosHuge.Compare("cos", x, CosBits(x), cosl(FromBits(x)));
+    sinHuge.Compare("sin", x, SinBits(x), sinl(Hardware(x)));
+    cosHuge.Compare("cos", x, CosBits(x), cosl(Hardware(x)));
   }
   sin90.Report("sin, multiples of 90 and 180 degrees");
   cos90.Report("cos, multiples of 90 and 180 degrees");
@@ -486,13 +470,13 @@ TEST(ExtendedMathAgainstTheCLibrary, ArcTangent) {
     const double x = (rng() % 2 == 0 ? -1 : 1) * LogUniform(rng, 1e-150, 1e150);
     const double r = (rng() % 2 == 0 ? -1 : 1) * LogUniform(rng, 1e-150, 1e150);
     const long double q = static_cast<long double>(x) / r;
-    ratios.Compare("atan", ToBits(q), AtanBits(ToBits(q)), atanl(q));
+    ratios.Compare("atan", BitsOf(q), AtanBits(BitsOf(q)), atanl(q));
   }
   for (int i = 0; i < kValues; ++i) {
     const auto field = static_cast<int>(rng() % 0x7FFF);
     const ExtendedBits x =
         ExtendedBits::Make(rng() % 2 == 0, field, field == 0 ? rng() >> 1 : rng() | kTop);
-    any.Compare("atan", x, AtanBits(x), atanl(FromBits(x)));
+    any.Compare("atan", x, AtanBits(x), atanl(Hardware(x)));
   }
   ratios.Report("atan, X / R");
   any.Report("atan, any finite value");

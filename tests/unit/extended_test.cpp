@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/x87_bits.h"
+
 namespace kelvara {
 namespace {
 
@@ -498,20 +500,6 @@ TEST(Extended, GivesTheX87sResultsForAFixedSample) {
 
 // ---------------------------------------------------------------------------
 // Against the x87.
-
-long double Hardware(ExtendedBits b) {
-  long double x = 0;
-  std::memcpy(&x, &b.significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &b.signExponent, 2);
-  return x;
-}
-
-ExtendedBits BitsOf(long double x) {
-  ExtendedBits b;
-  std::memcpy(&b.significand, &x, 8);
-  std::memcpy(&b.signExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-  return b;
-}
 
 constexpr int kCount = 1000000;
 
