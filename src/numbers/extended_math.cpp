@@ -17,6 +17,7 @@
 
 #include <array>
 #include <bit>
+#include <optional>
 
 namespace kelvara {
 
@@ -468,8 +469,12 @@ ExtendedBits ExpBits(ExtendedBits x) {
   return Round(false, {er.e + static_cast<int>(op.negative ? -k : k), er.m});
 }
 
-ExtendedBits SinBits(ExtendedBits x) {
-  Operand op;
+namespace {
+
+// Sine and cosine of what is not a finite non-zero number: a NaN comes back
+// quieted, an infinity (or an invalid encoding) gives the default NaN, and a
+// zero gives `atZero`. Nothing for a finite value, which `op` then holds.
+std::optional<ExtendedBits> TrigSpecial(ExtendedBits x, ExtendedBits atZero, Operand& op) {
   switch (Classify(x, op)) {
     case Kind::NaN:
       return Quiet(x);
@@ -477,10 +482,18 @@ ExtendedBits SinBits(ExtendedBits x) {
     case Kind::Infinite:
       return kDefaultNaN;
     case Kind::Zero:
-      return x;
+      return atZero;
     case Kind::Finite:
       break;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ExtendedBits SinBits(ExtendedBits x) {
+  Operand op;
+  if (auto special = TrigSpecial(x, x, op)) return *special;
   const Reduced red = Reduce(op);
   if (red.zero) return ExtendedBits::Make(op.negative, 0, 0);
   // sin(n pi/2 + r): sin r, cos r, -sin r, -cos r
@@ -492,17 +505,7 @@ ExtendedBits SinBits(ExtendedBits x) {
 
 ExtendedBits CosBits(ExtendedBits x) {
   Operand op;
-  switch (Classify(x, op)) {
-    case Kind::NaN:
-      return Quiet(x);
-    case Kind::Invalid:
-    case Kind::Infinite:
-      return kDefaultNaN;
-    case Kind::Zero:
-      return kOneBits;
-    case Kind::Finite:
-      break;
-  }
+  if (auto special = TrigSpecial(x, kOneBits, op)) return *special;
   const Reduced red = Reduce(op);
   if (red.zero) return kOneBits;
   // cos(n pi/2 + r): cos r, -sin r, -cos r, sin r
