@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "devices/tty/key_decoder.h"
-#include "devices/tty/keymap.h"
+#include "devices/tty_codes/key_decoder.h"
+#include "devices/tty_codes/keymap.h"
 
 namespace {
 

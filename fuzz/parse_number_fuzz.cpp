@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "numbers/faults.h"
-#include "numbers/numtext.h"
+#include "numbers/number_format.h"
+#include "numbers/number_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvara;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/console_parts.h"
-#include "numbers/numtext.h"
+#include "numbers/number_format.h"
 
 namespace kelvara {
 

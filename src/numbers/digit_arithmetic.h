@@ -1,6 +1,6 @@
 // The digit arithmetic beneath the number text and the number parse: exact
 // conversions between binary values and decimal digits. Internal to the numbers
-// layer (number_format.cpp, number_parse.cpp); other layers use numtext.h.
+// layer (number_format.cpp, number_parse.cpp); other layers use number_format.h and number_parse.h.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@
 #include <cstring>
 
 #include "numbers/digit_arithmetic.h"
-#include "numbers/numtext.h"
+#include "numbers/number_format.h"
 
 namespace kelvara {
 namespace {

@@ -27,7 +27,7 @@
 
 #include "numbers/digit_arithmetic.h"
 #include "numbers/faults.h"
-#include "numbers/numtext.h"
+#include "numbers/number_parse.h"
 
 namespace kelvara {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "interpreter/dos_command.h"
-#include "numbers/numtext.h"
+#include "interpreter/run_shell_command.h"
+#include "numbers/number_parse.h"
 #include "reference/reference.h"
 #include "topics/topics.h"
 #include "widgets/menu.h"

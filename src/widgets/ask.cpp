@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "entry/lineentry.h"
-#include "numbers/numtext.h"
+#include "numbers/number_parse.h"
 
 namespace kelvara {
 

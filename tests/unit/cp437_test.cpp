@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "devices/tty/ascii_stand_ins.h"
+#include "devices/tty_codes/ascii_stand_ins.h"
 
 namespace kelvara {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "devices/script/script_device.h"
-#include "numbers/numtext.h"
+#include "numbers/number_parse.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {

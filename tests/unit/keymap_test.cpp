@@ -1,7 +1,7 @@
 // Terminal keys to PC keys without a terminal: the character and Alt tables, and
 // the decoder given byte sequences (whole, split, and with the Esc delay passing
 // between them) against the key strings of a terminfo entry.
-#include "devices/tty/keymap.h"
+#include "devices/tty_codes/keymap.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/pc_keys.h"
-#include "devices/tty/key_decoder.h"
+#include "devices/tty_codes/key_decoder.h"
 
 namespace kelvara {
 

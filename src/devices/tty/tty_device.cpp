@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
-#include "devices/tty/ascii_stand_ins.h"
+#include "devices/tty_codes/ascii_stand_ins.h"
 #include "devices/tty/tty_impl.h"
 
 // After the rest: it defines macros with common names.

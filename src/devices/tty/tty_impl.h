@@ -22,7 +22,7 @@
 
 #include "console/device.h"
 #include "console/screen.h"
-#include "devices/tty/key_decoder.h"
+#include "devices/tty_codes/key_decoder.h"
 #include "devices/tty/terminal_quirks.h"
 #include "devices/tty/tty_device.h"
 

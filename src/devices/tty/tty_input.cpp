@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "devices/tty/keymap.h"
+#include "devices/tty_codes/keymap.h"
 #include "devices/tty/tty_impl.h"
 
 namespace kelvara {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "numbers/faults.h"
+#include "topics/constants.h"
 #include "topics/polar/polar.h"
 
 namespace kelvara {
@@ -14,7 +15,7 @@ void Convert(double r, double x, float (&results)[2]) {
   z = StoreSingle(SquareRoot(Ext(r) * r + Ext(x) * x));
   // The arctangent lies between -90 and 90 degrees; a negative resistance
   // moves the angle into the left half-plane.
-  a = StoreSingle(ArcTangent(Divide(x, r)) * DegreesPerRadian);
+  a = StoreSingle(ArcTangent(Divide(x, r)) * constants::DegreesPerRadian);
   if (r < 0 && x < 0) a = StoreSingle(Ext(a) + -180.0f);
   if (r < 0 && x > 0) a = StoreSingle(Ext(a) + 180.0f);
 }

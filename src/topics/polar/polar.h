@@ -4,9 +4,6 @@
 
 namespace kelvara {
 
-// 180 / pi in double precision: degrees in one radian.
-inline constexpr double DegreesPerRadian = 57.29577951308232;
-
 void CartesianToPolar();  // R and X -> Z and the phase angle
 void PolarToCartesian();  // Z and the phase angle -> R and X
 

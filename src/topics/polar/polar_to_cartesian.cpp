@@ -1,5 +1,6 @@
 // Total impedance and phase angle to resistance and reactance.
 #include "numbers/faults.h"
+#include "topics/constants.h"
 #include "topics/polar/polar.h"
 
 namespace kelvara {
@@ -9,7 +10,7 @@ namespace {
 // A result too large, or an angle too large, faults. Sine and cosine carry the
 // signs of R and X: no quadrant to correct.
 void Convert(double z, double a, float (&results)[2]) {
-  const Extended radians = Divide(a, DegreesPerRadian);
+  const Extended radians = Divide(a, constants::DegreesPerRadian);
   results[0] = StoreSingle(Ext(z) * Cosine(radians));
   results[1] = StoreSingle(Ext(z) * Sine(radians));
 }

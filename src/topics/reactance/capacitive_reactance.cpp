@@ -1,4 +1,5 @@
 #include "numbers/faults.h"
+#include "topics/constants.h"
 #include "topics/reactance/reactance_layout.h"
 #include "topics/topics.h"
 
@@ -29,9 +30,9 @@ const ReactancePage kPage = {
      "Frequency   ->               hertz"},
     57,
     {
-        [](float f, float x) { return Divide(InvTwoPi, Ext(x) * f); },
-        [](float c, float x) { return Divide(InvTwoPi, Ext(c) * x); },
-        [](float c, float f) { return Divide(InvTwoPi, Ext(c) * f); },
+        [](float f, float x) { return Divide(constants::InvTwoPi, Ext(x) * f); },
+        [](float c, float x) { return Divide(constants::InvTwoPi, Ext(c) * x); },
+        [](float c, float f) { return Divide(constants::InvTwoPi, Ext(c) * f); },
     },
 };
 

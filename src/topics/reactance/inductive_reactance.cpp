@@ -1,10 +1,11 @@
 #include "numbers/faults.h"
+#include "topics/constants.h"
 #include "topics/reactance/reactance_layout.h"
 #include "topics/topics.h"
 
 namespace kelvara {
 
-inline constexpr double TwoPi = 6.283185308;
+using constants::TwoPi;
 
 namespace {
 

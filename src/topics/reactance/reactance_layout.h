@@ -1,27 +1,17 @@
 // What the capacitive and inductive reactance topics share: the whole screen,
-// which differs only in its texts, value column and formulas; and with the
-// resonance topic, the solving for the one value left empty.
+// which differs only in its texts, value column and formulas.
 #pragma once
 
 #include <span>
 
-#include "numbers/faults.h"
+#include "topics/reactance/solve_for_empty.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 
-// 1 / 6.283185308: the program takes 2 pi as 6.283185308 throughout.
-inline constexpr double InvTwoPi = 0.15915494307111402;
-
 // The explanation line both reactance pages share word for word.
 inline constexpr const char* kReactanceAlsoCalled =
     "to alternating current is also called reactance `X'.  Inductive ";
-
-// One of three values from the other two, passed in the order of the values.
-using Formula = Extended (*)(float, float);
-// The one of the three values left 0 (at most one is), stored in single
-// precision from the other two by its formula; nothing when all are given.
-void SolveForEmpty(std::span<float, 3> values, const Formula (&formulas)[3]);
 
 // One reactance page: a component (capacitor or inductor), the frequency and the
 // reactance.

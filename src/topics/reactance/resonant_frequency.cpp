@@ -1,13 +1,14 @@
 #include "console/console.h"
 #include "numbers/faults.h"
-#include "topics/reactance/reactance_layout.h"
+#include "topics/constants.h"
+#include "topics/reactance/solve_for_empty.h"
 #include "topics/topics.h"
 #include "widgets/ask.h"
 
 namespace kelvara {
 
-// 0.02533 in single precision, the program's value of 1 / (4 pi squared).
-inline constexpr float InvFourPiSquared = 0.02533f;
+using constants::InvFourPiSquared;
+using constants::InvTwoPi;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "devices/tty/keymap.h"
+#include "devices/tty_codes/keymap.h"
 
 #include <cstring>
 

@@ -7,7 +7,8 @@
 // on the digit string. The parse is checked against the C library's correctly
 // rounded strtod on texts normalised to at most 18 significant digits.
 
-#include "numbers/numtext.h"
+#include "numbers/number_format.h"
+#include "numbers/number_parse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "devices/tty/key_decoder.h"
+#include "devices/tty_codes/key_decoder.h"
 
 #include <algorithm>
 
-#include "devices/tty/keymap.h"
+#include "devices/tty_codes/keymap.h"
 
 namespace kelvara {
 

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "numbers/faults.h"
-#include "numbers/numtext.h"
+#include "numbers/number_format.h"
+#include "numbers/number_parse.h"
 #include "ratio_reporter.h"
 
 namespace {

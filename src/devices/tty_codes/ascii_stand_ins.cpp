@@ -1,4 +1,4 @@
-#include "devices/tty/ascii_stand_ins.h"
+#include "devices/tty_codes/ascii_stand_ins.h"
 
 namespace kelvara {
 

@@ -2,7 +2,7 @@
 // a small interpreter of our own the way the PC's command interpreter shows it:
 // the file's bytes through the console's plain output, a screenful at a time,
 // each page ended by a key.
-#include "interpreter/dos_command.h"
+#include "interpreter/run_shell_command.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 // missing file, at once; a regular file is listed, with the line ends of DOS
 // and of this system. A long stretch of a file that fills no page (no prompt,
 // no wait) still lets a Ctrl+C break the listing off and the end of the run come.
-#include "interpreter/dos_command.h"
+#include "interpreter/run_shell_command.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
