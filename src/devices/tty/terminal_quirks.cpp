@@ -1,6 +1,9 @@
 #include "devices/tty/terminal_quirks.h"
 
+#include <cstddef>
 #include <cstring>
+
+#include "console/palette.h"
 
 namespace kelvara {
 
@@ -12,10 +15,9 @@ namespace {
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The PC's own colours, as its display adapter shows them.
-constexpr int kPcRgb[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+constexpr int PcRgb(int c) {
+  return static_cast<int>(kPcPalette[static_cast<size_t>(c)]);
+}
 
 int Foreground(uint8_t pc) {
   return pc & 15;
@@ -69,14 +71,14 @@ struct NearestTable {
 };
 constexpr NearestTable kNearest = [] {
   NearestTable t{};
-  for (int c = 0; c < 16; ++c) t.entry[c] = NearestFixedEntry(kPcRgb[c]);
+  for (int c = 0; c < 16; ++c) t.entry[c] = NearestFixedEntry(PcRgb(c));
   return t;
 }();
 
 TermAttr Exact(uint8_t pc) {
   TermAttr a;
-  a.fg = kPcRgb[Foreground(pc)];
-  a.bg = kPcRgb[Background(pc)];
+  a.fg = PcRgb(Foreground(pc));
+  a.bg = PcRgb(Background(pc));
   a.rgb = true;
   a.blink = Blinks(pc);
   return a;
