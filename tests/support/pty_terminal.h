@@ -36,7 +36,10 @@ inline PcKey Named(const char* name) {
 // plays the terminal on the other side.
 class PtyTerminal {
  public:
-  explicit PtyTerminal(const char* term, unsigned short rows = 25, unsigned short cols = 80) {
+  // `drain`: what the device writes as it takes the terminal over is read
+  // and dropped.
+  explicit PtyTerminal(const char* term, unsigned short rows = 25, unsigned short cols = 80,
+                       bool drain = true) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
     grantpt(master_);
@@ -48,6 +51,7 @@ class PtyTerminal {
     ws.ws_col = cols;
     ioctl(master_, TIOCSWINSZ, &ws);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    tcgetattr(slave_, &found_);
     try {
       device_ = std::make_unique<TtyDevice>(slave_, slave_, term);
     } catch (...) {
@@ -55,7 +59,7 @@ class PtyTerminal {
       close(master_);
       throw;
     }
-    Drain();
+    if (drain) Drain();
   }
   ~PtyTerminal() {
     device_.reset();
@@ -84,11 +88,19 @@ class PtyTerminal {
   }
   int Master() const { return master_; }
   int Slave() const { return slave_; }
+  // The terminal's modes before the device took it over, and now.
+  const termios& ModesFound() const { return found_; }
+  termios Modes() const {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return now;
+  }
   std::optional<PcKey> Key() { return device_->LookForKey(device_->Now() + 2.0); }
 
  private:
   int master_ = -1;
   int slave_ = -1;
+  termios found_{};
   std::unique_ptr<TtyDevice> device_;
 };
 

@@ -281,6 +281,40 @@ TEST(TerminalDevice, HangUpEndsTheWaitAtOnce) {
   EXPECT_TRUE(t.Device().Interrupted());
 }
 
+// ESCDELAY, when it is a number of milliseconds, is how long the rest of a
+// sequence may come after its Esc: the cursor key's sequence sent in two parts
+// 0.1 s apart is one key within a delay of 1000 ms, and an Esc and two letters
+// within the default 25 ms (anything else in ESCDELAY keeps the default).
+TEST(TerminalDevice, TheEscDelayFromEscdelay) {
+  struct Case {
+    const char* escdelay;  // nullptr: unset
+    bool oneKey;
+  } const cases[] = {
+      {nullptr, false},
+      {"1000", true},
+      {"", false},
+      {"abc", false},
+      {"-1000", false},
+      {"1000ms", false},
+      {"99999999999999999999", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escdelay ? c.escdelay : "(unset)");
+    const ScopedEnv escdelay("ESCDELAY", c.escdelay);
+    PtyTerminal t("screen");
+    t.Send("\033");
+    std::vector<PcKey> got;
+    if (auto key = t.Device().LookForKey(t.Device().Now() + 0.1)) got.push_back(*key);
+    t.Send("OA");
+    while (auto key = t.Device().LookForKey(t.Device().Now() + 0.1)) got.push_back(*key);
+    if (c.oneKey) {
+      EXPECT_EQ(got, std::vector<PcKey>{Named("Up")});
+    } else {
+      EXPECT_EQ(got, (std::vector<PcKey>{Named("Esc"), KeyForChar('O'), KeyForChar('A')}));
+    }
+  }
+}
+
 TEST(TerminalDevice, WaitsUntilTheDeadline) {
   PtyTerminal t("screen");
   const double start = t.Device().Now();
