@@ -28,10 +28,10 @@ class Widgets : public ::testing::Test {
       WriteText(std::string(kCols, '.'), false);
     }
   }
-  const Screen& S() { return ConsoleScreen(); }
+  const Screen& Shown() { return ConsoleScreen(); }
   std::string Row(int row, int col, int len) {
     std::string t;
-    for (int c = col; c < col + len; ++c) t += static_cast<char>(S().At(row, c).ch);
+    for (int c = col; c < col + len; ++c) t += static_cast<char>(Shown().At(row, c).ch);
     return t;
   }
 
@@ -53,15 +53,15 @@ TEST_F(Widgets, BoxFramesFillsAndTitles) {
     EXPECT_EQ(Row(r, 76, 2), Cp437("║.")) << r;
   }
   EXPECT_EQ(Row(15, 2, 3), "...");
-  EXPECT_EQ(S().At(8, 40).fg, BrightWhite);
-  EXPECT_EQ(S().At(8, 40).bg, LightBlue);
-  EXPECT_EQ(Attribute(S().At(3, 2)), 0x1F);
+  EXPECT_EQ(Shown().At(8, 40).fg, BrightWhite);
+  EXPECT_EQ(Shown().At(8, 40).bg, LightBlue);
+  EXPECT_EQ(Attribute(Shown().At(3, 2)), 0x1F);
   // The title's line end comes last: the cursor is left at the start of the
   // row below the top edge, in the box's colours.
-  EXPECT_EQ(S().Row(), 4);
-  EXPECT_EQ(S().Col(), 1);
-  EXPECT_EQ(S().Fg(), BrightWhite);
-  EXPECT_EQ(S().Bg(), LightBlue);
+  EXPECT_EQ(Shown().Row(), 4);
+  EXPECT_EQ(Shown().Col(), 1);
+  EXPECT_EQ(Shown().Fg(), BrightWhite);
+  EXPECT_EQ(Shown().Bg(), LightBlue);
 }
 
 TEST_F(Widgets, EmptyTitleLeavesTheWholeEdge) {
@@ -89,8 +89,8 @@ TEST_F(Widgets, BoxOverBoxReplacesOnlyItsFrame) {
   EXPECT_EQ(Row(9, 45, 3), Cp437("║  "));
   EXPECT_EQ(Row(9, 72, 4), Cp437("║  ║")) << "the outer box's edge right of the inner one stays";
   EXPECT_EQ(Row(10, 43, 4), Cp437("══║ ")) << "the inner box cuts the outer bottom edge";
-  EXPECT_EQ(S().At(10, 50).bg, LightMagenta);
-  EXPECT_EQ(S().At(9, 20).bg, LightCyan);
+  EXPECT_EQ(Shown().At(10, 50).bg, LightMagenta);
+  EXPECT_EQ(Shown().At(9, 20).bg, LightCyan);
 }
 
 TEST_F(Widgets, LogoRowsAndCaption) {
@@ -99,7 +99,7 @@ TEST_F(Widgets, LogoRowsAndCaption) {
     EXPECT_EQ(Row(r, 46, 1), ".");
     EXPECT_EQ(Row(r, 72, 1), ".");
     for (int c = 47; c <= 71; ++c) {
-      const uint8_t ch = S().At(r, c).ch;
+      const uint8_t ch = Shown().At(r, c).ch;
       EXPECT_TRUE(ch == ' ' || ch == 220) << r << "," << c;
     }
   }
@@ -107,9 +107,9 @@ TEST_F(Widgets, LogoRowsAndCaption) {
   EXPECT_NE(Row(5, 47, 25), Row(7, 47, 25));
   EXPECT_EQ(Row(10, 47, 25), std::string(25, '.'));
   EXPECT_EQ(Row(11, 47, 9), " KELVARA.");
-  EXPECT_EQ(S().At(11, 48).fg, LightCyan);
-  EXPECT_EQ(S().At(11, 48).bg, LightBlue);
-  EXPECT_EQ(S().At(5, 47).fg, Yellow);
+  EXPECT_EQ(Shown().At(11, 48).fg, LightCyan);
+  EXPECT_EQ(Shown().At(11, 48).bg, LightBlue);
+  EXPECT_EQ(Shown().At(5, 47).fg, Yellow);
 }
 
 // The body run against a script; what the script's reports printed and the
