@@ -1,8 +1,8 @@
 # The WebAssembly build (emcmake cmake -S . -B build-web): the headless runner
 # for node and the web page. Included from the top CMakeLists.txt.
 
-# The oldest emscripten this builds with: the device's waits are EM_ASYNC_JS
-# functions, which came with 2.0.27. An older one stops here, in one line.
+# The device's waits are EM_ASYNC_JS functions, which came with emscripten
+# 2.0.27: an older one stops here, in one line.
 set(KELVARA_EMSCRIPTEN_MINIMUM 2.0.27)
 if(EMSCRIPTEN_VERSION VERSION_LESS KELVARA_EMSCRIPTEN_MINIMUM)
   message(FATAL_ERROR "emscripten ${EMSCRIPTEN_VERSION} is too old: Kelvara's web build needs ${KELVARA_EMSCRIPTEN_MINIMUM} or newer")
