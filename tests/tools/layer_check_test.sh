@@ -7,11 +7,7 @@ set -u
 check=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
+failures=0
 
 # The base tree: numbers <- console <- widgets, the curses-free codes and the
 # terminal device beside each other, and one program.
@@ -71,12 +67,14 @@ expect() {
     want=$(printf '%s\n' "$@")
   fi
   if [ "$got" != "$status" ]; then
-    fail "$name: status $got, wanted $status; output: $(head -c 400 "$work/$name.out")"
+    echo "FAIL: $name: status $got, wanted $status; output: $(head -c 400 "$work/$name.out")"
+    failures=$((failures + 1))
   elif [ "$(cat "$work/$name.out")" != "$want" ]; then
-    fail "$name: printed
-$(cat "$work/$name.out")
-wanted
-$want"
+    echo "FAIL: $name: printed"
+    cat "$work/$name.out"
+    echo "wanted"
+    echo "$want"
+    failures=$((failures + 1))
   else
     echo "ok: $name"
   fi
@@ -168,4 +166,4 @@ copy readme_none
 sed -i '/^| program /,/^| run /d' "$work/readme_none/README.md"
 expect readme_none 1 'README.md: has no copy of the table at src/layers.md:11'
 
-exit $failed
+[ "$failures" = 0 ] || { echo "$failures cases failed"; exit 1; }
