@@ -33,6 +33,8 @@
 namespace kelvara {
 namespace {
 
+using enum Colour;
+
 PcKey Named(const char* name) {
   auto key = KeyByName(name);
   EXPECT_TRUE(key.has_value()) << name;
@@ -343,7 +345,7 @@ TEST(TerminalDevice, KeepsDrawingUnderASteadyStream) {
       if (!t.Device().LookForKey(t.Device().Now() + 0.1)) continue;
       ++keys;
       const auto letter = static_cast<uint8_t>('A' + (keys / kKeysAPhase) % 26);
-      for (int c = 1; c <= static_cast<int>(row0.size()); ++c) s.SetCell(1, c, Cell{letter, 7, 0});
+      for (int c = 1; c <= static_cast<int>(row0.size()); ++c) s.SetCell(1, c, Cell{letter});
       t.Device().Present(s, false);
     }
   } catch (const InputEnded& e) {
@@ -490,7 +492,7 @@ TEST(TerminalDevice, EndSignalsAreHonouredWhileTheOutputIsBlocked) {
     b.WriteItem(std::string(79, 'b').c_str());
     for (int i = 0; i < 100000; ++i) {
       Screen& s = i % 2 ? a : b;
-      for (int r = 1; r <= 25; ++r) s.SetCell(r, 1, Cell{static_cast<uint8_t>('A' + i % 26), 7, 0});
+      for (int r = 1; r <= 25; ++r) s.SetCell(r, 1, Cell{static_cast<uint8_t>('A' + i % 26)});
       t.Device().Present(s, false);
     }
   } catch (const InputEnded& e) {
@@ -748,27 +750,27 @@ TEST(TerminalColours, TheBytesOfACellPerColourMode) {
     const char* term;
     const char* colorterm;
     const char* asked;  // KELVARA_COLOURS
-    uint8_t fg, bg;
+    Colour fg, bg;
     const char* bytes;  // the attribute change and the cell
   } cases[] = {
       // Brown on blue: the PC's AA5500 on 0000AA exactly.
-      {"xterm-256color", "truecolor", nullptr, 6, 1, "\033[38;2;170;85;0;48;2;0;0;170mA"},
-      {"xterm-256color", "24bit", "pc", 6, 1, "\033[38;2;170;85;0;48;2;0;0;170mA"},
+      {"xterm-256color", "truecolor", nullptr, Brown, Blue, "\033[38;2;170;85;0;48;2;0;0;170mA"},
+      {"xterm-256color", "24bit", "pc", Brown, Blue, "\033[38;2;170;85;0;48;2;0;0;170mA"},
       // The nearest fixed entries: brown is 175,95,0 (130), blue 0,0,175 (19).
-      {"xterm-256color", nullptr, nullptr, 6, 1, "\033[38;5;130;48;5;19mA"},
-      {"xterm-256color", "no", nullptr, 6, 1, "\033[38;5;130;48;5;19mA"},
+      {"xterm-256color", nullptr, nullptr, Brown, Blue, "\033[38;5;130;48;5;19mA"},
+      {"xterm-256color", "no", nullptr, Brown, Blue, "\033[38;5;130;48;5;19mA"},
       // Grey and dark grey come from the grey ramp: 168 (248) and 88 (240).
-      {"xterm-256color", nullptr, nullptr, 7, 0, "\033[38;5;248mA"},
-      {"xterm-256color", nullptr, nullptr, 8, 0, "\033[38;5;240mA"},
+      {"xterm-256color", nullptr, nullptr, LightGrey, Black, "\033[38;5;248mA"},
+      {"xterm-256color", nullptr, nullptr, DarkGrey, Black, "\033[38;5;240mA"},
       // The theme's colours asked for: ANSI yellow on blue.
-      {"xterm-256color", "truecolor", "terminal", 6, 1, "\033[33;44mA"},
-      {"xterm-256color", nullptr, "terminal", 14, 1, "\033[93;44mA"},
+      {"xterm-256color", "truecolor", "terminal", Brown, Blue, "\033[33;44mA"},
+      {"xterm-256color", nullptr, "terminal", Yellow, Blue, "\033[93;44mA"},
       // Unknown values are ignored.
-      {"xterm-256color", nullptr, "Terminal", 6, 1, "\033[38;5;130;48;5;19mA"},
+      {"xterm-256color", nullptr, "Terminal", Brown, Blue, "\033[38;5;130;48;5;19mA"},
       // Eight colours: bright yellow in bold; 24-bit colour said is of no use.
-      {"screen", "truecolor", nullptr, 14, 1, "\033[1;33;44mA"},
+      {"screen", "truecolor", nullptr, Yellow, Blue, "\033[1;33;44mA"},
       // No colours: bold, the coloured background in reverse video.
-      {"vt100", "truecolor", nullptr, 14, 1, "\033[1;7mA"},
+      {"vt100", "truecolor", nullptr, Yellow, Blue, "\033[1;7mA"},
   };
   for (const Case& c : cases) {
     const ScopedEnv colorterm("COLORTERM", c.colorterm);
@@ -822,14 +824,14 @@ TEST(TerminalFrames, BlankRunsAreSkippedOrErased) {
   const ScopedEnv colorterm("COLORTERM", nullptr);
   const ScopedEnv asked("KELVARA_COLOURS", nullptr);
   Screen s;
-  s.SetColours(7, 0);
+  s.SetColours(LightGrey, Black);
   s.Clear();
   s.Move(1, 1);
   s.WriteItem("Hi");
-  s.SetColours(15, 1);
-  for (int c = 1; c <= kCols; ++c) s.SetCell(3, c, Cell{' ', 15, 1});
-  for (int c = 1; c <= 40; ++c) s.SetCell(4, c, Cell{' ', 14, 1});
-  s.SetCell(4, 41, Cell{'Z', 14, 1});
+  s.SetColours(BrightWhite, Blue);
+  for (int c = 1; c <= kCols; ++c) s.SetCell(3, c, Cell{' ', BrightWhite, Blue});
+  for (int c = 1; c <= 40; ++c) s.SetCell(4, c, Cell{' ', Yellow, Blue});
+  s.SetCell(4, 41, Cell{'Z', Yellow, Blue});
   {
     PtyTerminal t("xterm-256color");  // bce and ech
     t.Device().Present(s, false);
@@ -866,9 +868,9 @@ TEST(TerminalFrames, AChangeOnOneRowSendsThatChange) {
   s.WriteItem("Press any key");
   t.Device().Present(s, false);
   t.Drain();
-  s.SetCell(25, 30, Cell{'a', 7, 0});
-  s.SetCell(25, 31, Cell{'b', 7, 0});
-  s.SetCell(25, 34, Cell{'c', 7, 0});
+  s.SetCell(25, 30, Cell{'a'});
+  s.SetCell(25, 31, Cell{'b'});
+  s.SetCell(25, 34, Cell{'c'});
   t.Device().Present(s, false);
   // Along the row from where the last frame left the cursor: 16 columns on.
   EXPECT_EQ(t.Drain(), "\033[16Cab  c");

@@ -4,13 +4,15 @@
 #include <string>
 
 #include "console/console.h"
-#include "entry/lineentry.h"
+#include "entry/input_line.h"
 #include "numbers/faults.h"
 #include "topics/topics.h"
 #include "widgets/ask.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
+
+using enum Colour;
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 namespace kelvara {
 
+using enum Colour;
+
 namespace {
 
 // The voltage or the count at column 5 of its row, a refusal blanking ten

@@ -7,6 +7,8 @@
 
 namespace kelvara {
 
+using enum Colour;
+
 using constants::InvFourPiSquared;
 using constants::InvTwoPi;
 
