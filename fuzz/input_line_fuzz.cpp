@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "entry/lineentry.h"
+#include "entry/input_line.h"
 #include "numbers/faults.h"
 
 namespace {

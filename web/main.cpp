@@ -1,44 +1,63 @@
 // kelvara in a web page: the program on the browser device. The page
 // (page.js) sends key presses to kelvara_web_press and learns the end of the
-// run from kelvara_web_ended.
+// run from kelvara_web_ended. What it needs of the program's tables it asks for
+// at its start: the characters of the code page (kelvara_web_unicode), the
+// colours (kelvara_web_colour) and the key contract (kelvara_web_key_contract).
 #include <emscripten.h>
 
+#include <cstddef>
 #include <exception>
 #include <string>
 
 #include "console/cp437.h"
+#include "console/palette.h"
 #include "console/screen.h"
 #include "devices/web/web_device.h"
+#include "devices/web/web_keys.h"
 #include "shell/program.h"
 
 namespace {
 
+using PressKind = kelvara::WebDevice::PressKind;
+
 EM_JS(void, kelvara_web_ended, (int status, const char* internalError),
       { Module.kelvaraEnded(status, internalError ? UTF8ToString(internalError) : null); });
 
+// Hands the page the key contract, by name: the bit of each modifier it sends
+// with a press, and each answer kelvara_web_press gives.
+EM_JS(void, kelvara_web_tell_key_contract,
+      (int shift, int ctrl, int alt, int numLock, int capsLock, int none, int key,
+       int modifierAlone),
+      {
+        Module.kelvaraKeyContract({
+          modifiers :
+              {shift : shift, ctrl : ctrl, alt : alt, numLock : numLock, capsLock : capsLock},
+          answers : {none : none, key : key, modifierAlone : modifierAlone}
+        });
+      });
+
+constexpr int Answer(PressKind kind) {
+  return static_cast<int>(kind);
+}
+
 }  // namespace
 
+// A press from the page. The answer is a PressKind: None, the browser keeps the
+// key; Key, a key of the program's (the page keeps the browser from acting on
+// it); ModifierAlone, Shift, Ctrl or Alt by itself (it ends a Pause, and the
+// browser keeps it too).
 extern "C" EMSCRIPTEN_KEEPALIVE int kelvara_web_press(const char* code, const char* key,
                                                       int modifiers) {
   kelvara::WebDevice* device = kelvara::WebDevice::Current();
-  if (!device) return 0;
-  kelvara::BrowserKey press{code, key};
-  press.shift = (modifiers & 1) != 0;
-  press.ctrl = (modifiers & 2) != 0;
-  press.alt = (modifiers & 4) != 0;
-  press.numLock = (modifiers & 8) != 0;
-  press.capsLock = (modifiers & 16) != 0;
-  // 0: not the program's; 1: a key (the page keeps the browser from acting on
-  // it); 2: a modifier alone (it ends a Pause, and the browser keeps it too).
-  switch (device->Press(press)) {
-    case kelvara::WebDevice::PressKind::Key:
-      return 1;
-    case kelvara::WebDevice::PressKind::ModifierAlone:
-      return 2;
-    case kelvara::WebDevice::PressKind::None:
-      break;
-  }
-  return 0;
+  if (!device) return Answer(PressKind::None);
+  return Answer(device->Press(kelvara::BrowserKeyFromPage(code, key, modifiers)));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kelvara_web_key_contract() {
+  kelvara_web_tell_key_contract(kelvara::kPageShift, kelvara::kPageCtrl, kelvara::kPageAlt,
+                                kelvara::kPageNumLock, kelvara::kPageCapsLock,
+                                Answer(PressKind::None), Answer(PressKind::Key),
+                                Answer(PressKind::ModifierAlone));
 }
 
 int main() {
@@ -63,4 +82,11 @@ int main() {
 // The Unicode character of a code page 437 code, for the page's glyph table.
 extern "C" EMSCRIPTEN_KEEPALIVE int kelvara_web_unicode(int code) {
   return static_cast<int>(kelvara::Cp437ToUnicode(static_cast<uint8_t>(code)));
+}
+
+// The PC colour `index` (0..15, as an attribute gives it) as 0xRRGGBB, for the
+// page's palette.
+extern "C" EMSCRIPTEN_KEEPALIVE int kelvara_web_colour(int index) {
+  return static_cast<int>(
+      kelvara::kPcPalette[static_cast<std::size_t>(index) % kelvara::kPcPalette.size()]);
 }

@@ -6,11 +6,6 @@
 (function () {
   const COLS = 80, ROWS = 25, CELL_W = 9, CELL_H = 16;
   const WIDTH = COLS * CELL_W, HEIGHT = ROWS * CELL_H;
-  // The 16 colours of the PC's text mode.
-  const PALETTE = [
-    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-  ];
   // Blinking characters change every 16 frames of the VGA's 70 Hz, the cursor
   // every 8.
   const BLINK_MS = 16 * 1000 / 70, CURSOR_BLINK_MS = 8 * 1000 / 70;
@@ -27,11 +22,11 @@
   const message = document.getElementById('message');
   const muteButton = document.getElementById('mute');
 
-  // Colours as the canvas stores them (RGBA bytes, little-endian words).
-  const rgba = PALETTE.map(c => (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | (c >> 16)) >>> 0);
-
+  // What the page takes from the program once it has loaded (onRuntimeInitialized).
   let glyphs = null;                       // 256 * 144 bytes, 1 where a glyph has ink
   let unicode = [];                        // code page 437 code -> character
+  let rgba = [];                           // PC colour -> its pixel, as the canvas stores it
+  let keyContract = null;                  // the modifier bits and answers of kelvara_web_press
   const cells = new Uint16Array(ROWS * COLS);
   let cursor = { row: 1, col: 1, visible: false };
   let blinkOn = true, cursorOn = true, blinkTimer = null, cursorTimer = null;
@@ -202,6 +197,41 @@
   }
 
   // --- Keys.
+  // Whether an event holds each modifier the program asks about, by the key
+  // contract's names; the bits are the program's.
+  const held = {
+    shift: (event) => event.shiftKey,
+    ctrl: (event) => event.ctrlKey,
+    alt: (event) => event.altKey,
+    numLock: (event) => event.getModifierState && event.getModifierState('NumLock'),
+    capsLock: (event) => event.getModifierState && event.getModifierState('CapsLock'),
+  };
+  function modifierBits(event) {
+    let bits = 0;
+    for (const [name, bit] of Object.entries(keyContract.modifiers)) {
+      if (held[name](event)) bits |= bit;
+    }
+    return bits;
+  }
+  // A press for the program, answered at once. Not through ccall: while the
+  // program waits (suspended by ASYNCIFY), ccall takes that wait for one of the
+  // call's own and returns a promise instead of the answer, leaving its strings
+  // on the stack.
+  function pressToProgram(code, key, bits) {
+    const top = Module.stackSave();
+    const onStack = (text) => {
+      const size = Module.lengthBytesUTF8(text) + 1;
+      const at = Module.stackAlloc(size);
+      Module.stringToUTF8(text, at, size);
+      return at;
+    };
+    try {
+      return Module._kelvara_web_press(onStack(code), onStack(key), bits);
+    } finally {
+      Module.stackRestore(top);
+    }
+  }
+
   let restartOnEnter = false;
   window.addEventListener('keydown', (event) => {
     startAudio();
@@ -210,17 +240,15 @@
       return;
     }
     if (!state.ready || event.target === muteButton) return;
-    const mods = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-      (event.getModifierState && event.getModifierState('NumLock') ? 8 : 0) |
-      (event.getModifierState && event.getModifierState('CapsLock') ? 16 : 0);
-    const taken = Module.ccall('kelvara_web_press', 'number', ['string', 'string', 'number'],
-      [event.code || '', event.key || '', mods]);
+    const answer = pressToProgram(event.code || '', event.key || '', modifierBits(event));
     state.looksAtPress = state.looks;
-    // 1: a key of the program's; 2: Shift, Ctrl or Alt alone, which ends a
-    // Pause and stays the browser's too.
-    if (taken) {
+    // A key of the program's, or Shift, Ctrl or Alt alone, which ends a Pause
+    // and stays the browser's too.
+    if (answer !== keyContract.answers.none) {
       // F11 and F12 stay the browser's too (full screen, its tools).
-      if (taken === 1 && event.code !== 'F11' && event.code !== 'F12') event.preventDefault();
+      if (answer === keyContract.answers.key && event.code !== 'F11' && event.code !== 'F12') {
+        event.preventDefault();
+      }
       wakeProgram();
     }
   });
@@ -249,6 +277,12 @@
         const cp = Module.ccall('kelvara_web_unicode', 'number', ['number'], [code]);
         unicode[code] = String.fromCodePoint(cp);
       }
+      // The 16 colours of the PC's text mode, as RGBA bytes in little-endian words.
+      for (let colour = 0; colour < 16; colour++) {
+        const c = Module.ccall('kelvara_web_colour', 'number', ['number'], [colour]);
+        rgba[colour] = (0xff000000 | ((c & 0xff) << 16) | (c & 0xff00) | (c >> 16)) >>> 0;
+      }
+      Module.ccall('kelvara_web_key_contract', null, [], []);
       buildGlyphs();
       drawAll();
     },
@@ -274,6 +308,12 @@
         statusLine.textContent = 'Running';
         canvas.focus();
       }
+    },
+    kelvaraKeyContract(contract) {
+      for (const name of Object.keys(contract.modifiers)) {
+        if (!held[name]) throw new Error('the page cannot tell the modifier ' + name);
+      }
+      keyContract = contract;
     },
     kelvaraLooking() { state.looks++; },
     kelvaraTone(frequency, ticks, seconds) {

@@ -13,8 +13,8 @@
 namespace kelvara {
 
 using console_parts::Fetch;
+using console_parts::OpenSessionState;
 using console_parts::Present;
-using console_parts::S;
 using console_parts::SleepUntil;
 using console_parts::StepBoundary;
 
@@ -28,20 +28,21 @@ ConsoleState* current = nullptr;
 
 }  // namespace
 
-ConsoleState& console_parts::S() {
+ConsoleState& console_parts::OpenSessionState() {
   if (!current) throw std::logic_error("console operation with no console session open");
   return *current;
 }
 
 void console_parts::Present() {
-  S().device.Present(S().screen, S().cursorVisible);
+  const ConsoleState& state = OpenSessionState();
+  state.device.Present(state.screen, state.cursorVisible);
 }
 
 void console_parts::SleepUntil(double deadline, bool serviceTraps) {
   for (;;) {
     if (serviceTraps) ServiceTraps();
     Present();
-    auto key = S().device.Sleep(deadline);
+    auto key = OpenSessionState().device.Sleep(deadline);
     if (!key) break;
     console_parts::Accept(*key);
   }
@@ -57,8 +58,15 @@ ConsoleSession::~ConsoleSession() {
 }
 
 Screen& ConsoleScreen() {
-  return S().screen;
+  return OpenSessionState().screen;
 }
+
+Device* OpenSessionDevice() {
+  return current ? &current->device : nullptr;
+}
+
+EntryScreen::EntryScreen()
+    : screen_(OpenSessionState().screen), traces_(OpenSessionState().echoTraces) {}
 
 int PauseTicks(int seconds) {
   return static_cast<int>(std::lround(seconds * 18 + seconds / 5.0));
@@ -66,23 +74,24 @@ int PauseTicks(int seconds) {
 
 void MoveCursor(int row, int column) {
   StepBoundary();
-  S().screen.Move(row, column);
+  OpenSessionState().screen.Move(row, column);
 }
 
-void SetColours(int foreground, int background) {
+void SetColours(Colour foreground, Colour background) {
   StepBoundary();
-  S().screen.SetColours(foreground, background);
+  OpenSessionState().screen.SetColours(foreground, background);
 }
 
 void ClearScreen() {
   StepBoundary();
-  S().screen.Clear();
+  OpenSessionState().screen.Clear();
 }
 
 void WriteText(std::string_view text, bool endLine) {
   StepBoundary();
-  S().screen.WriteItem(text);
-  if (endLine) S().screen.LineEnd();
+  Screen& screen = OpenSessionState().screen;
+  screen.WriteItem(text);
+  if (endLine) screen.LineEnd();
 }
 
 void WriteNumber(double value, Precision precision, bool endLine) {
@@ -90,52 +99,85 @@ void WriteNumber(double value, Precision precision, bool endLine) {
   std::string text = precision == Precision::Single ? FormatSingle(static_cast<float>(value))
                                                     : FormatDouble(value);
   text += ' ';
-  S().screen.WriteItem(text);
-  if (endLine) S().screen.LineEnd();
+  Screen& screen = OpenSessionState().screen;
+  screen.WriteItem(text);
+  if (endLine) screen.LineEnd();
 }
 
-void WritePlain(std::string_view text) {
-  Screen& screen = S().screen;
-  for (char c : text) screen.PutPlain(static_cast<uint8_t>(c));
+int WritePlain(std::string_view text) {
+  Screen& screen = OpenSessionState().screen;
+  int newRows = 0;
+  for (char c : text) newRows += screen.PutPlain(static_cast<uint8_t>(c)) ? 1 : 0;
+  return newRows;
 }
 
 void SetCursorVisible(bool visible) {
-  S().cursorVisible = visible;
+  OpenSessionState().cursorVisible = visible;
+}
+
+CursorAndColours CurrentCursorAndColours() {
+  const Screen& screen = OpenSessionState().screen;
+  return {screen.Row(), screen.Col(), screen.Fg(), screen.Bg()};
+}
+
+BottomRow TakeBottomRow() {
+  const Screen& screen = OpenSessionState().screen;
+  BottomRow row;
+  for (int c = 1; c <= kCols; ++c) row[static_cast<size_t>(c - 1)] = screen.At(kRows, c);
+  return row;
+}
+
+void PutBackBottomRow(const BottomRow& row) {
+  Screen& screen = OpenSessionState().screen;
+  for (int c = 1; c <= kCols; ++c) screen.SetCell(kRows, c, row[static_cast<size_t>(c - 1)]);
+}
+
+void BlankBottomRowLeftovers(const BottomRow& before) {
+  Screen& screen = OpenSessionState().screen;
+  for (int c = 1; c <= kCols; ++c) {
+    Cell now = screen.At(kRows, c);
+    if (now == before[static_cast<size_t>(c - 1)] && now.ch != ' ') {
+      now.ch = ' ';
+      screen.SetCell(kRows, c, now);
+    }
+  }
 }
 
 void Pause(int seconds) {
   StepBoundary();
-  const double deadline = S().device.Now() + PauseTicks(seconds) / kTicksPerSecond;
+  ConsoleState& state = OpenSessionState();
+  const double deadline = state.device.Now() + PauseTicks(seconds) / kTicksPerSecond;
   // Any press ends the wait, a modifier alone too; a key with a character stays
   // in the buffer.
-  if (!S().buffer.empty()) return;
-  while (S().device.Now() < deadline) {
+  if (!state.buffer.empty()) return;
+  while (state.device.Now() < deadline) {
     if (Fetch(deadline)) return;
   }
 }
 
 void Tone(int frequency, float ticks, Sound::Cue cue) {
   StepBoundary();
-  double start = S().device.Now();
-  if (start < S().tonesEnd) {
+  ConsoleState& state = OpenSessionState();
+  double start = state.device.Now();
+  if (start < state.tonesEnd) {
     // Wait for the sounding tone to end, then follow it without a gap.
-    SleepUntil(S().tonesEnd, false);
-    start = S().tonesEnd;
+    SleepUntil(state.tonesEnd, false);
+    start = state.tonesEnd;
   }
-  S().tonesEnd = start + ticks / kTicksPerSecond;
-  S().device.Play(Sound{Sound::Kind::Tone, frequency, ticks, cue});
+  state.tonesEnd = start + ticks / kTicksPerSecond;
+  state.device.Play(Sound{Sound::Kind::Tone, frequency, ticks, cue});
 }
 
 void StopTones() {
-  S().tonesEnd = 0;
+  OpenSessionState().tonesEnd = 0;
 }
 
 void ShortBeep() {
-  S().device.Play(Sound{Sound::Kind::Beep, 0, 0, Sound::Cue::None});
+  OpenSessionState().device.Play(Sound{Sound::Kind::Beep, 0, 0, Sound::Cue::None});
 }
 
 void DelayLoop(int passes) {
-  SleepUntil(S().device.Now() + passes * kSecondsPerDelayPass, true);
+  SleepUntil(OpenSessionState().device.Now() + passes * kSecondsPerDelayPass, true);
 }
 
 void EndProgram() {

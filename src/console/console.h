@@ -9,12 +9,15 @@
 // entry, Pause, Tone or the command interpreter.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/colour.h"
 #include "console/device.h"
+#include "console/entry_screen.h"
 #include "console/screen.h"
 
 namespace kelvara {
@@ -22,7 +25,7 @@ namespace kelvara {
 enum class Precision { Single, Double };
 
 void MoveCursor(int row, int column);
-void SetColours(int foreground, int background);
+void SetColours(Colour foreground, Colour background);
 void ClearScreen();
 void WriteText(std::string_view text, bool endLine);
 // The number text followed by one blank, as one item. A Single value is written
@@ -67,12 +70,10 @@ struct ProgramExit {
 // Exit status after a fatal error report or a break.
 inline constexpr int kFatalExitStatus = 1;
 
-// The session's screen, for the layers that draw on it directly (line entry,
-// the widgets, the command interpreter) and for tests.
-Screen& ConsoleScreen();
 // Output through the operating system's own console (see Screen::PutPlain):
-// the fatal error report and the command interpreter write this way.
-void WritePlain(std::string_view text);
+// the fatal error report and the command interpreter write this way. Returns
+// how many of the characters took the cursor on to a new row.
+int WritePlain(std::string_view text);
 // Blocks until a key is in the buffer without running trap handlers (inside
 // line entry). Returns it, taken from the buffer.
 PcKey WaitKeyNoTraps();
@@ -83,6 +84,35 @@ PcKey WaitKeyNoTraps();
 std::optional<PcKey> PeekKey();
 void EmptyKeyBuffer();
 void SetCursorVisible(bool visible);
+
+// Where the cursor stands and the colours set, for a notice that puts them back
+// after it (with MoveCursor and SetColours).
+struct CursorAndColours {
+  int row;
+  int column;
+  Colour fg;
+  Colour bg;
+};
+CursorAndColours CurrentCursorAndColours();
+
+// Row 25, which the screen's clear and line ends leave alone: taken before
+// something is shown there for a while (the fault notice), and put back after.
+using BottomRow = std::array<Cell, kCols>;
+BottomRow TakeBottomRow();
+void PutBackBottomRow(const BottomRow& row);
+// The exit's rule for row 25, whose last screen stays in the terminal above the
+// shell's prompt: it keeps only what was written there since `before` was
+// taken. A character that still stands as it stood then becomes a blank in its
+// own colours.
+void BlankBottomRowLeftovers(const BottomRow& before);
+
+// The open session's screen, for tests: the layers above draw through the
+// operations of this file and EntryScreen, and a device is shown the screen by
+// Device::Present.
+Screen& ConsoleScreen();
+// The open session's device, or null while none is open: for a device's own
+// callbacks from outside the program (the web page's key presses).
+Device* OpenSessionDevice();
 
 // The console's state. Only the console's own operations touch it; it is
 // declared here so that a ConsoleSession can hold it.
@@ -96,7 +126,8 @@ struct ConsoleState {
   bool trapPending = false;  // a trapped Ctrl+C waits for the next step boundary
   bool inHandler = false;
   TrapHandler handler = nullptr;
-  double tonesEnd = 0;  // when the last queued tone stops sounding
+  double tonesEnd = 0;    // when the last queued tone stops sounding
+  EchoTraces echoTraces;  // line entry's, for the entry erasers
 };
 
 // The console attached to a device for the length of one run. The session owns
@@ -110,6 +141,9 @@ class ConsoleSession {
   ~ConsoleSession();
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;
+
+  // The screen as the program has left it so far.
+  const Screen& ScreenNow() const { return state_.screen; }
 
  private:
   ConsoleState state_;

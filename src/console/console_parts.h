@@ -7,7 +7,7 @@
 namespace kelvara::console_parts {
 
 // The state of the open session; throws std::logic_error when none is open.
-ConsoleState& S();
+ConsoleState& OpenSessionState();
 
 // The step boundary the console operations begin at: a trapped Ctrl+C that is
 // pending runs its handler first.

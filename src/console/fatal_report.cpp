@@ -7,7 +7,7 @@
 
 namespace kelvara {
 
-using console_parts::S;
+using console_parts::OpenSessionState;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string FaultAddress(std::string_view message) {
 [[noreturn]] void CloseReportAndEnd() {
   WritePlain("\r\nHit any key to return to system");
   DisarmCtrlCTrap();
-  console_parts::SleepUntil(S().device.Now() + 0.5, false);
+  console_parts::SleepUntil(OpenSessionState().device.Now() + 0.5, false);
   EmptyKeyBuffer();
   WaitKeyNoTraps();
   WritePlain("\r\n");

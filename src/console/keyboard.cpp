@@ -10,8 +10,8 @@
 
 namespace kelvara {
 
+using console_parts::OpenSessionState;
 using console_parts::Present;
-using console_parts::S;
 using console_parts::StepBoundary;
 
 namespace {
@@ -31,7 +31,7 @@ bool TakeKey(PcKey& key) {
   const std::optional<PcKey> next = PeekKey();
   if (!next) return false;  // none, or the press was the trap key or a modifier
   key = *next;
-  S().buffer.pop_front();
+  OpenSessionState().buffer.pop_front();
   return true;
 }
 
@@ -48,16 +48,17 @@ constexpr size_t kKeyBufferSize = 256;
 
 void console_parts::Accept(const PcKey& key) {
   if (key.modifierAlone) return;  // no key for the buffer; a Pause has seen the press
-  if (S().trapArmed && MatchesTrap(key)) {
-    S().trapPending = true;
-  } else if (S().buffer.size() < kKeyBufferSize) {
-    S().buffer.push_back(key);
+  ConsoleState& state = OpenSessionState();
+  if (state.trapArmed && MatchesTrap(key)) {
+    state.trapPending = true;
+  } else if (state.buffer.size() < kKeyBufferSize) {
+    state.buffer.push_back(key);
   }  // a full buffer drops the key, as the PC's does
 }
 
 bool console_parts::Fetch(double deadline) {
   Present();
-  if (auto key = S().device.LookForKey(deadline)) {
+  if (auto key = OpenSessionState().device.LookForKey(deadline)) {
     Accept(*key);
     return true;
   }
@@ -72,27 +73,29 @@ std::string ReadKey() {
 }
 
 void AwaitKey() {
-  while (S().buffer.empty()) {
+  while (OpenSessionState().buffer.empty()) {
     ServiceTraps();
     console_parts::Fetch(kForever);
   }
 }
 
 PcKey WaitKeyNoTraps() {
-  while (S().buffer.empty()) console_parts::Fetch(kForever);
-  PcKey key = S().buffer.front();
-  S().buffer.pop_front();
+  std::deque<PcKey>& buffer = OpenSessionState().buffer;
+  while (buffer.empty()) console_parts::Fetch(kForever);
+  PcKey key = buffer.front();
+  buffer.pop_front();
   return key;
 }
 
 std::optional<PcKey> PeekKey() {
-  if (S().buffer.empty()) console_parts::Fetch(kNoWait);
-  if (S().buffer.empty()) return std::nullopt;
-  return S().buffer.front();
+  const std::deque<PcKey>& buffer = OpenSessionState().buffer;
+  if (buffer.empty()) console_parts::Fetch(kNoWait);
+  if (buffer.empty()) return std::nullopt;
+  return buffer.front();
 }
 
 void EmptyKeyBuffer() {
-  S().buffer.clear();
+  OpenSessionState().buffer.clear();
 }
 
 void WaitAnyKey() {
@@ -104,18 +107,20 @@ void WaitAnyKey() {
 
 void ArmCtrlCTrap(TrapHandler handler) {
   StepBoundary();
-  S().trapArmed = true;
-  S().handler = handler;
+  ConsoleState& state = OpenSessionState();
+  state.trapArmed = true;
+  state.handler = handler;
 }
 
 void DisarmCtrlCTrap() {
-  S().trapArmed = false;
-  S().trapPending = false;
-  S().handler = nullptr;
+  ConsoleState& state = OpenSessionState();
+  state.trapArmed = false;
+  state.trapPending = false;
+  state.handler = nullptr;
 }
 
 void ServiceTraps() {
-  ConsoleState& state = S();
+  ConsoleState& state = OpenSessionState();
   if (!state.trapPending || state.inHandler) return;
   state.trapPending = false;
   if (!state.handler) return;

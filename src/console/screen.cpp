@@ -18,9 +18,10 @@ void Screen::SetCell(int row, int col, Cell cell) {
   Touch(row);
 }
 
-void Screen::SetColours(int fg, int bg) {
-  fg_ = fg & 31;
-  bg_ = bg & 15;
+void Screen::SetColours(Colour fg, Colour bg, Blink blink) {
+  fg_ = fg;
+  bg_ = bg;
+  blink_ = blink;
 }
 
 void Screen::ScrollUp(int lastRow, Cell fill) {
@@ -31,7 +32,7 @@ void Screen::ScrollUp(int lastRow, Cell fill) {
 }
 
 void Screen::Clear() {
-  const Cell blank{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  const Cell blank = Ink(' ');
   for (int r = 1; r <= kScrollRows; ++r) {
     Line(r).fill(blank);
     Touch(r);
@@ -47,14 +48,14 @@ void Screen::LineEnd() {
   } else {
     // Row 24 scrolls in place; row 25 comes back to row 24 and scrolls the same way.
     row_ = kScrollRows;
-    ScrollUp(kScrollRows, Cell{' ', static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)});
+    ScrollUp(kScrollRows, Ink(' '));
   }
   ++version_;
 }
 
 void Screen::Put(uint8_t ch) {
   if (pendingWrap_) LineEnd();
-  CellAt(row_, col_) = Cell{ch, static_cast<uint8_t>(fg_), static_cast<uint8_t>(bg_)};
+  CellAt(row_, col_) = Ink(ch);
   Touch(row_);
   if (col_ == kCols) {
     pendingWrap_ = true;

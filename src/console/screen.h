@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/colour.h"
+
 namespace kelvara {
 
 inline constexpr int kRows = 25;
@@ -16,14 +18,15 @@ inline constexpr int kScrollRows = 24;  // line ends scroll rows 1-24; row 25 st
 
 struct Cell {
   uint8_t ch = ' ';
-  uint8_t fg = 7;  // palette indices exactly as the program passed them
-  uint8_t bg = 0;
+  Colour fg = Colour::LightGrey;  // as the program set them
+  Colour bg = Colour::Black;
+  Blink blink = Blink::Off;
+  bool operator==(const Cell&) const = default;
 };
 
-// The PC attribute byte shown for a colour pair: blink when fg >= 16, background
-// fg/bg AND 7, foreground AND 15.
-constexpr uint8_t Attribute(int fg, int bg) {
-  return static_cast<uint8_t>(((fg >= 16) ? 0x80 : 0) | ((bg & 7) << 4) | (fg & 15));
+// The PC attribute byte a cell is shown in.
+constexpr uint8_t Attribute(const Cell& cell) {
+  return Attribute(cell.fg, cell.bg, cell.blink);
 }
 
 class Screen {
@@ -34,8 +37,8 @@ class Screen {
   int Row() const { return row_; }
   int Col() const { return col_; }
   bool PendingWrap() const { return pendingWrap_; }
-  int Fg() const { return fg_; }
-  int Bg() const { return bg_; }
+  Colour Fg() const { return fg_; }
+  Colour Bg() const { return bg_; }
   // Bumped on every change, so a device can tell whether there is anything new to show.
   uint64_t Version() const { return version_; }
   // Scrolls so far: what stood at a row has moved up one row for each since.
@@ -46,7 +49,7 @@ class Screen {
 
   void Move(int row, int col);  // cancels a pending wrap
   void SetCell(int row, int col, Cell cell);
-  void SetColours(int fg, int bg);
+  void SetColours(Colour fg, Colour bg, Blink blink = Blink::Off);
   void Clear();          // rows 1-24 blank in the current colours, cursor home; row 25 untouched
   void Put(uint8_t ch);  // one character at the cursor, with the pending-wrap rule
   void LineEnd();
@@ -68,13 +71,16 @@ class Screen {
   Cell& CellAt(int row, int col) { return Line(row)[Index(col)]; }
   void ScrollUp(int lastRow, Cell fill);
   void Touch(int row) { rowVersion_[Index(row)] = ++version_; }
+  // A cell of the current colours.
+  Cell Ink(uint8_t ch) const { return Cell{ch, fg_, bg_, blink_}; }
 
   std::array<Row_, kRows> cells_{};
   int row_ = 1;
   int col_ = 1;
   bool pendingWrap_ = false;
-  int fg_ = 7;
-  int bg_ = 0;
+  Colour fg_ = Colour::LightGrey;
+  Colour bg_ = Colour::Black;
+  Blink blink_ = Blink::Off;
   uint64_t version_ = 0;
   uint64_t scrolls_ = 0;
   std::array<uint64_t, kRows> rowVersion_{};

@@ -52,7 +52,8 @@ class More {
 
   // Returns false when the user broke off the listing.
   bool Put(uint8_t c) {
-    if (ConsoleScreen().PutPlain(c)) ++rows_;
+    const char ch = static_cast<char>(c);
+    rows_ += WritePlain(std::string_view(&ch, 1));
     if (++unchecked_ >= kBreakCheckBytes && BreakWaiting()) return BreakOff();
     if (!paging_ || rows_ < kPageRows) return true;
     rows_ = 0;

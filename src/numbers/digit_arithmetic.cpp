@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numbers/bit_cast.h"
+
 namespace kelvara::digits {
 namespace {
 
@@ -330,7 +332,7 @@ double NearestDouble(u64 w, int x) {
   } else {
     bits = mant;  // a denormal; 2^52 here is the least normal number
   }
-  return std::bit_cast<double>(bits);
+  return BitCast<double>(bits);
 }
 
 bool ReachesDoubleMax(u64 w, int x) {

@@ -344,11 +344,11 @@ bool operator<=(Extended a, Extended b) {
 }
 
 float Extended::ToFloat() const {
-  return std::bit_cast<float>(static_cast<uint32_t>(Store(bits_, {24, 127, 0xFF, 0xFFC00000})));
+  return BitCast<float>(static_cast<uint32_t>(Store(bits_, {24, 127, 0xFF, 0xFFC00000})));
 }
 
 double Extended::ToDouble() const {
-  return std::bit_cast<double>(Store(bits_, {53, 1023, 0x7FF, 0xFFF8000000000000}));
+  return BitCast<double>(Store(bits_, {53, 1023, 0x7FF, 0xFFF8000000000000}));
 }
 
 bool Extended::ToInt64(int64_t& out) const {

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "numbers/bit_cast.h"
 #include "numbers/extended_bits.h"
 
 namespace kelvara {
@@ -26,8 +27,8 @@ namespace kelvara {
 class Extended {
  public:
   constexpr Extended() = default;  // +0
-  constexpr Extended(float v) : bits_(FromFloatBits(std::bit_cast<uint32_t>(v))) {}
-  constexpr Extended(double v) : bits_(FromDoubleBits(std::bit_cast<uint64_t>(v))) {}
+  constexpr Extended(float v) : bits_(FromFloatBits(BitCast<uint32_t>(v))) {}
+  constexpr Extended(double v) : bits_(FromDoubleBits(BitCast<uint64_t>(v))) {}
   constexpr Extended(int v) : bits_(FromInteger(v)) {}
   constexpr Extended(long v) : bits_(FromInteger(v)) {}
   constexpr Extended(long long v) : bits_(FromInteger(v)) {}

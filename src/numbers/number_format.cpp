@@ -16,10 +16,10 @@
 // Every text begins with its sign character: a blank, or "-" for a negative
 // value.
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "numbers/bit_cast.h"
 #include "numbers/digit_arithmetic.h"
 #include "numbers/number_format.h"
 
@@ -150,7 +150,7 @@ std::string LayOut(bool negative, const ShownDigits& s) {
 // The text of a double, or of a single widened to double.
 template <int kPrecision, char kLetter>
 std::string FormatValue(double value) {
-  const u64 bits = std::bit_cast<u64>(value);
+  const u64 bits = BitCast<u64>(value);
   const bool negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const u64 fraction = bits & ((u64{1} << 52) - 1);

@@ -5,6 +5,8 @@
 
 namespace kelvara {
 
+using enum Colour;
+
 namespace {
 
 // The program's own title, "Kirchoff" misspelt as it always was.

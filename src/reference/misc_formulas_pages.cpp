@@ -5,6 +5,8 @@
 
 namespace kelvara {
 
+using enum Colour;
+
 namespace {
 
 // The program's own title. The first page's box is one row shorter than the

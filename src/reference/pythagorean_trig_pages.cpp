@@ -6,6 +6,8 @@
 
 namespace kelvara {
 
+using enum Colour;
+
 namespace {
 
 // The program's own title.

@@ -20,7 +20,7 @@ int RunProgram(Device& device, Screen* finalScreen) {
   } catch (const InputEnded& ended) {
     status = ended.status;
   }
-  if (finalScreen) *finalScreen = ConsoleScreen();
+  if (finalScreen) *finalScreen = session.ScreenNow();
   return status;
 }
 

@@ -1,6 +1,5 @@
 #include "shell/shell.h"
 
-#include <array>
 #include <string>
 
 #include "console/console.h"
@@ -11,6 +10,8 @@
 #include "widgets/menu.h"
 
 namespace kelvara {
+
+using enum Colour;
 
 namespace {
 
@@ -105,20 +106,12 @@ void ExitProgram() {
   SetColours(DarkGrey, DarkGrey);
   // The clear does not reach row 25: what the last screen left there (a
   // banner) stands beside the listing until the listing writes over it.
-  Screen& screen = ConsoleScreen();
-  std::array<Cell, kCols> before;
-  for (int c = 1; c <= kCols; ++c) before[static_cast<size_t>(c - 1)] = screen.At(kRows, c);
+  const BottomRow before = TakeBottomRow();
   ClearScreen();
   RunShellCommand("TYPE KVR_INFO.DOC | MORE");
   // The last screen is left in the terminal above the shell's prompt: of row 25
   // it keeps only what the listing wrote, not a leftover of the screen before.
-  for (int c = 1; c <= kCols; ++c) {
-    const Cell& now = screen.At(kRows, c);
-    const Cell& was = before[static_cast<size_t>(c - 1)];
-    if (now.ch == was.ch && now.fg == was.fg && now.bg == was.bg && now.ch != ' ') {
-      screen.SetCell(kRows, c, Cell{' ', now.fg, now.bg});
-    }
-  }
+  BlankBottomRowLeftovers(before);
   MoveCursor(23, 1);
   EndProgram();
 }

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "entry/lineentry.h"
+#include "entry/entry_eraser.h"
+#include "entry/input_line.h"
 #include "numbers/number_parse.h"
 
 namespace kelvara {

@@ -10,7 +10,9 @@
 
 namespace kelvara {
 
-void PrintAt(int row, int column, int fg, int bg, std::string_view text) {
+using enum Colour;
+
+void PrintAt(int row, int column, Colour fg, Colour bg, std::string_view text) {
   MoveCursor(row, column);
   SetColours(fg, bg);
   WriteText(text, false);
@@ -80,7 +82,7 @@ void DrawLogo(int row, int column, Colour fg, Colour bg) {
   PrintAt(row + 6, column, LightCyan, bg, " KELVARA");
 }
 
-void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view text) {
+void ScrollBanner(int row, int centreColumn, Colour fg, Colour bg, std::string_view text) {
   std::string t(text.size() + 2, ' ');
   text.copy(t.data() + 1, text.size());
   const double n = static_cast<double>(t.size());
@@ -110,10 +112,8 @@ void CtrlCHandler() {
 }
 
 void FaultNotice(const Fault& fault) {
-  Screen& screen = ConsoleScreen();
-  std::array<Cell, kCols> saved;
-  for (int c = 1; c <= kCols; ++c) saved[static_cast<size_t>(c - 1)] = screen.At(kRows, c);
-  const int row = screen.Row(), column = screen.Col(), fg = screen.Fg(), bg = screen.Bg();
+  const BottomRow saved = TakeBottomRow();
+  const CursorAndColours was = CurrentCursorAndColours();
   ErrorBeep();
   // The whole bottom row becomes the notice, so nothing left there from a banner
   // runs into the message.
@@ -122,9 +122,9 @@ void FaultNotice(const Fault& fault) {
   line.replace((kCols - message.size()) / 2, message.size(), message);
   PrintAt(kRows, 1, BrightWhite, Red, line);
   Pause(2);
-  for (int c = 1; c <= kCols; ++c) screen.SetCell(kRows, c, saved[static_cast<size_t>(c - 1)]);
-  MoveCursor(row, column);
-  SetColours(fg, bg);
+  PutBackBottomRow(saved);
+  MoveCursor(was.row, was.column);
+  SetColours(was.fg, was.bg);
 }
 
 }  // namespace kelvara

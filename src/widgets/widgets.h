@@ -5,31 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/colour.h"
 #include "numbers/faults.h"
 
 namespace kelvara {
-
-// The 16 colours of the PC text palette. A background from 8 up shows as the
-// dark colour 8 below it (LightBlue as blue, LightMagenta as magenta); a
-// foreground from 16 up would blink, and the program uses none.
-enum Colour : int {
-  Black,
-  Blue,
-  Green,
-  Cyan,
-  Red,
-  Magenta,
-  Brown,
-  LightGrey,
-  DarkGrey,
-  LightBlue,
-  LightGreen,
-  LightCyan,
-  LightRed,
-  LightMagenta,
-  Yellow,
-  BrightWhite,
-};
 
 // The corners of a framed box, rows and columns counted from 1.
 struct Box {
@@ -41,7 +20,7 @@ struct Box {
 
 // A text at a place in given colours; the cursor is left after it and the
 // colours stay set. Texts are code page 437 bytes (see Cp437()).
-void PrintAt(int row, int column, int fg, int bg, std::string_view text);
+void PrintAt(int row, int column, Colour fg, Colour bg, std::string_view text);
 // A framed box filled with blanks, the title (code page 437) written over its
 // top edge with a line end: the cursor is left at the start of the row below
 // the top edge, the box's colours set.
@@ -50,7 +29,7 @@ void DrawBox(Box box, Colour fg, Colour bg, std::string_view title = "");
 void DrawLogo(int row, int column, Colour fg, Colour bg);
 // The text, padded with a blank on each side, rotating left one character a
 // frame until a key is pressed; the key is consumed.
-void ScrollBanner(int row, int centreColumn, int fg, int bg, std::string_view text);
+void ScrollBanner(int row, int centreColumn, Colour fg, Colour bg, std::string_view text);
 // A screen text at its place, written in the source as UTF-8.
 struct PlacedText {
   int row;
@@ -64,7 +43,7 @@ void PrintText(const PlacedText& text);
 void PrintTexts(std::span<const PlacedText> texts);
 // The "Press any key....." banner on row 25, bright white on the background,
 // that ends a topic's screen or a page; until a key is pressed.
-void PressAnyKeyBanner(Colour bg = DarkGrey);
+void PressAnyKeyBanner(Colour bg = Colour::DarkGrey);
 
 // The two-tone warning.
 void ErrorBeep();

@@ -15,11 +15,14 @@
 
 #include "console/pc_keys.h"
 #include "devices/script/script_device.h"
-#include "entry/lineentry.h"
+#include "entry/entry_eraser.h"
+#include "entry/input_line.h"
 #include "widgets/widgets.h"
 
 namespace kelvara {
 namespace {
+
+using enum Colour;
 
 struct Outcome {
   std::string out;  // what the script's reports printed
@@ -65,6 +68,11 @@ TEST(Session, OperationsNeedAnOpenSession) {
   EXPECT_THROW(MoveCursor(1, 1), std::logic_error);
   EXPECT_THROW(ReadKey(), std::logic_error);
   EXPECT_THROW(ConsoleScreen(), std::logic_error);
+  EXPECT_THROW(TakeBottomRow(), std::logic_error);
+  EXPECT_THROW(EntryScreen(), std::logic_error);
+  EXPECT_THROW(EntryEraser(), std::logic_error);
+  EXPECT_THROW(InputLine("", false), std::logic_error);
+  EXPECT_EQ(OpenSessionDevice(), nullptr) << "asked from outside the program, so no throw";
   // A session that has ended leaves none open.
   Outcome run = RunWith("", [] { WriteText("x", false); });
   EXPECT_EQ(run.screen.At(1, 1).ch, 'x');
@@ -85,6 +93,20 @@ TEST(Session, OnlyOneAtATime) {
   EXPECT_EQ(run.status, 0);
   Outcome next = RunWith("", [] { WriteText("a new one", false); });
   EXPECT_EQ(RowText(next.screen, 1, 1, 9), "a new one");
+}
+
+TEST(Session, HoldsItsDeviceAndScreen) {
+  std::istringstream in;
+  std::ostringstream out;
+  ScriptDevice device(in, out);
+  {
+    ConsoleSession session(device);
+    EXPECT_EQ(OpenSessionDevice(), &device);
+    WriteText("shown", false);
+    EXPECT_EQ(RowText(session.ScreenNow(), 1, 1, 5), "shown");
+    EXPECT_EQ(&session.ScreenNow(), &ConsoleScreen());
+  }
+  EXPECT_EQ(OpenSessionDevice(), nullptr);
 }
 
 TEST(Script, RefusesLinesOutsideTheFormat) {
@@ -270,7 +292,7 @@ TEST(InputLine, ModifiersAloneTypeNothing) {
 
 TEST(WriteNumber, SignOrBlankThenTheNumberThenOneBlankAsOneItem) {
   Outcome run = RunWith("", [] {
-    SetColours(14, 1);
+    SetColours(Yellow, Blue);
     MoveCursor(2, 1);
     WriteNumber(5, Precision::Single, false);
     WriteNumber(-5, Precision::Single, false);
@@ -283,8 +305,8 @@ TEST(WriteNumber, SignOrBlankThenTheNumberThenOneBlankAsOneItem) {
     WriteNumber(-25, Precision::Double, false);  // four do not fit in 78-80
   });
   EXPECT_EQ(RowText(run.screen, 2, 1, 17), " 5 -5  .3333333  ");
-  EXPECT_EQ(run.screen.At(2, 16).fg, 14) << "the trailing blank before the line end is written";
-  EXPECT_EQ(run.screen.At(2, 17).fg, 7);
+  EXPECT_EQ(run.screen.At(2, 16).fg, Yellow) << "the trailing blank before the line end is written";
+  EXPECT_EQ(run.screen.At(2, 17).fg, LightGrey);
   EXPECT_EQ(RowText(run.screen, 3, 1, 20), " .3333333333333333  ");
   EXPECT_EQ(RowText(run.screen, 4, 78, 3), " 5 ");
   EXPECT_EQ(RowText(run.screen, 5, 1, 4), " 5  ");
@@ -363,12 +385,12 @@ TEST(InputLine, PromptEchoAndLineEnd) {
   std::string line;
   Outcome run = RunWith("text  abc  \nkey Enter\n", [&] {
     MoveCursor(5, 10);
-    SetColours(14, 1);
+    SetColours(Yellow, Blue);
     line = InputLine("Another conversion", true);
   });
   EXPECT_EQ(line, "abc");
   EXPECT_EQ(RowText(run.screen, 5, 10, 26), "Another conversion?  abc  ");
-  EXPECT_EQ(run.screen.At(5, 30).fg, 14);
+  EXPECT_EQ(run.screen.At(5, 30).fg, Yellow);
   EXPECT_EQ(run.screen.Row(), 6);
   EXPECT_EQ(run.screen.Col(), 1);
 }
@@ -457,12 +479,12 @@ TEST(InputLine, EchoInColumn80OfRow24ScrollsOnlyWithTheNextCharacter) {
 // were, characters and colours.
 TEST(EntryEraser, PutsBackWhatAWrappedEntryCovered) {
   Outcome run = RunWith("text " + std::string(30, '7') + "\nkey Enter\n", [] {
-    SetColours(14, 1);
+    SetColours(Yellow, Blue);
     MoveCursor(6, 75);
     WriteText("#####", false);  // row 6 columns 75-79
     MoveCursor(7, 1);
     WriteText("frame", false);  // row 7 columns 1-5
-    SetColours(15, 4);
+    SetColours(BrightWhite, Red);
     MoveCursor(6, 60);
     EntryEraser typed;
     InputLine("> ", false);
@@ -470,11 +492,11 @@ TEST(EntryEraser, PutsBackWhatAWrappedEntryCovered) {
   });
   EXPECT_EQ(RowText(run.screen, 6, 60, 21), "> " + std::string(13, ' ') + "##### ")
       << "the prompt stays";
-  EXPECT_EQ(run.screen.At(6, 76).fg, 14);
-  EXPECT_EQ(run.screen.At(6, 76).bg, 1);
+  EXPECT_EQ(run.screen.At(6, 76).fg, Yellow);
+  EXPECT_EQ(run.screen.At(6, 76).bg, Blue);
   EXPECT_EQ(RowText(run.screen, 7, 1, 12), "frame       ");
-  EXPECT_EQ(run.screen.At(7, 2).fg, 14);
-  EXPECT_EQ(run.screen.At(7, 9).bg, 0) << "a cell that was blank is blank in its own colours";
+  EXPECT_EQ(run.screen.At(7, 2).fg, Yellow);
+  EXPECT_EQ(run.screen.At(7, 9).bg, Black) << "a cell that was blank is blank in its own colours";
 }
 
 TEST(EntryEraser, ErasesTheLongestTheEchoWasAndLeavesCellsDrawnOverSince) {
@@ -530,6 +552,86 @@ TEST(EntryEraser, AnEntryThatScrolledTheScreenIsErasedWhereItWentTo) {
   EXPECT_EQ(RowText(run.screen, 23, 1, 10), std::string(10, ' '));
 }
 
+// An entry asked again and again keeps only its latest echoes: an eraser puts
+// back what lay under the oldest of those, not what lay under the first of all.
+TEST(EntryEraser, KeepsTheLatestEntriesOnly) {
+  std::string script;
+  for (int i = 0; i < 70; ++i)
+    script += std::string("text ") + static_cast<char>('A' + i % 26) + "\nkey Enter\n";
+  const auto letterOfEntry = [](int n) { return static_cast<char>('A' + (n - 1) % 26); };
+  const auto erasedAfter = [&](int entries) {
+    char left = 0;
+    RunWith(script, [&] {
+      MoveCursor(5, 1);
+      WriteText(".", false);
+      EntryEraser typed;
+      for (int i = 0; i < entries; ++i) {
+        MoveCursor(5, 1);
+        InputLine("", false);
+      }
+      typed.Erase();
+      left = static_cast<char>(ConsoleScreen().At(5, 1).ch);
+    });
+    return left;
+  };
+  EXPECT_EQ(erasedAfter(64), '.');
+  EXPECT_EQ(erasedAfter(65), letterOfEntry(1)) << "the first entry let go";
+  EXPECT_EQ(erasedAfter(70), letterOfEntry(6));
+}
+
+// Row 25 kept aside and put back, and the end of the run's rule: a character
+// that still stands there as it stood when the row was taken becomes a blank in
+// its own colours; what was written since stays.
+TEST(BottomRow, PutBackAndItsLeftoversBlanked) {
+  Outcome run = RunWith("", [] {
+    SetColours(BrightWhite, DarkGrey);
+    MoveCursor(25, 30);
+    WriteText("Press any key", false);
+    const BottomRow banner = TakeBottomRow();
+    SetColours(BrightWhite, Red);
+    MoveCursor(25, 1);
+    WriteText(std::string(kCols, '!'), false);
+    PutBackBottomRow(banner);
+    EXPECT_EQ(RowText(ConsoleScreen(), 25, 30, 13), "Press any key");
+    EXPECT_EQ(ConsoleScreen().At(25, 1).bg, Black) << "cells and colours as they were";
+
+    SetColours(LightGrey, Black);
+    MoveCursor(25, 28);
+    WriteText("a listing", false);  // columns 28-36, over "Press a"
+    MoveCursor(25, 40);
+    SetColours(BrightWhite, DarkGrey);
+    WriteText("k", false);  // the same character in the same colours: a leftover
+    BlankBottomRowLeftovers(banner);
+  });
+  EXPECT_EQ(RowText(run.screen, 25, 28, 15), "a listing      ");
+  EXPECT_EQ(run.screen.At(25, 40).bg, DarkGrey) << "blanked in its own colours";
+  EXPECT_EQ(run.screen.At(25, 28).fg, LightGrey);
+  EXPECT_EQ(RowText(run.screen, 25, 1, 27), std::string(27, ' '));
+}
+
+// Plain output tells how many of its characters took the cursor to a new row.
+TEST(WritePlain, CountsTheRowsBegun) {
+  struct Case {
+    int row, column;
+    std::string text;
+    int newRows;
+  } cases[] = {
+      {1, 1, "abc", 0},    {1, 1, "a\r\nb\n", 2},
+      {1, 78, "abc", 1},    // on to the next row after column 80
+      {1, 77, "\t", 1},     // blanks to column 80 and on
+      {25, 1, "x\n", 1},    // the whole screen scrolls
+      {3, 5, "\r\b\a", 0},  // no line feed
+  };
+  for (const Case& c : cases) {
+    int newRows = -1;
+    RunWith("", [&] {
+      MoveCursor(c.row, c.column);
+      newRows = WritePlain(c.text);
+    });
+    EXPECT_EQ(newRows, c.newRows) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(InputLine, ShortBeepForRefusedKeys) {
   Outcome run = RunWith("key F1\ntext x\nkey Enter\nsounds\n", [] {
     InputLine("", false);
@@ -552,7 +654,7 @@ TEST(InputLine, UntrappedCtrlCBreaks) {
 TEST(FatalError, ReportNamesFaultModuleAndAddress) {
   Outcome run = RunWith("text A\n", [] {
     MoveCursor(20, 1);
-    SetColours(15, 1);
+    SetColours(BrightWhite, Blue);
     WriteText("x", false);
     ReportFatalError("Division by zero");
   });
@@ -561,7 +663,7 @@ TEST(FatalError, ReportNamesFaultModuleAndAddress) {
   EXPECT_EQ(report.substr(52, 4).find_first_not_of("0123456789ABCDEF"), std::string::npos);
   EXPECT_EQ(report.substr(56), std::string(12, ' '));
   EXPECT_EQ(RowText(run.screen, 23, 1, 31), "Hit any key to return to system");
-  EXPECT_EQ(run.screen.At(21, 1).fg, 7) << "written in the colours the cells had";
+  EXPECT_EQ(run.screen.At(21, 1).fg, LightGrey) << "written in the colours the cells had";
   EXPECT_EQ(run.status, kFatalExitStatus);
 }
 
@@ -591,12 +693,13 @@ class BannerColumn : public ::testing::TestWithParam<BannerCase> {};
 
 TEST_P(BannerColumn, CentredWithHalvesToEven) {
   const BannerCase c = GetParam();
-  Outcome run = RunWith("text A\n", [&] { ScrollBanner(25, c.centre, 15, 8, c.text); });
+  Outcome run =
+      RunWith("text A\n", [&] { ScrollBanner(25, c.centre, BrightWhite, DarkGrey, c.text); });
   const std::string padded = " " + c.text + " ";
   const std::string rotated = padded.substr(1) + padded[0];
   EXPECT_EQ(RowText(run.screen, 25, c.column, static_cast<int>(padded.size())), rotated);
   EXPECT_EQ(run.screen.At(25, c.column - 1).ch, ' ');
-  EXPECT_EQ(run.screen.At(25, c.column).fg, 15);
+  EXPECT_EQ(run.screen.At(25, c.column).fg, BrightWhite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, BannerColumn,
@@ -607,7 +710,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, BannerColumn,
 TEST(Banner, TwentiethFrameIsUnrotatedAndKeyIsConsumed) {
   std::string after = "unset";
   Outcome run = RunWith("wait 1.85\ntext A\ntext B\n", [&] {
-    ScrollBanner(25, 40, 15, 8, "Press any key.....");
+    ScrollBanner(25, 40, BrightWhite, DarkGrey, "Press any key.....");
     after = ReadKey();
   });
   EXPECT_EQ(RowText(run.screen, 25, 30, 20), " Press any key..... ");
@@ -621,8 +724,9 @@ TEST(Banner, EachFrameIsThePreviousRotatedByOne) {
     // The key comes at the frame's poll; that frame stays on the screen.
     const std::string wait =
         frames == 1 ? "" : "wait " + std::to_string(0.1 * (frames - 1) - 0.05) + "\n";
-    Outcome run =
-        RunWith(wait + "text A\n", [] { ScrollBanner(25, 40, 15, 8, "Press any key....."); });
+    Outcome run = RunWith(wait + "text A\n", [] {
+      ScrollBanner(25, 40, BrightWhite, DarkGrey, "Press any key.....");
+    });
     EXPECT_EQ(RowText(run.screen, 25, 30, 20), padded.substr(static_cast<size_t>(frames)) +
                                                    padded.substr(0, static_cast<size_t>(frames)))
         << frames;
@@ -632,7 +736,7 @@ TEST(Banner, EachFrameIsThePreviousRotatedByOne) {
 TEST(Banner, TrappedCtrlCBeepsAndTheBannerGoesOn) {
   Outcome run = RunWith("key Ctrl+C\nwait 0.5\ntext A\nsounds\n", [] {
     ArmCtrlCTrap(CtrlCHandler);
-    ScrollBanner(17, 59, 15, 13, "Calculated Results.....");
+    ScrollBanner(17, 59, BrightWhite, LightMagenta, "Calculated Results.....");
     ReadKey();
   });
   EXPECT_EQ(run.out, "tone 1000 1\ntone 750 1\n");

@@ -17,6 +17,8 @@
 namespace kelvara {
 namespace {
 
+using enum Colour;
+
 // 2 to the power e, beyond what a double can hold.
 Extended PowerOfTwo(int e) {
   return Extended::FromBits(ExtendedBits::Make(false, e + ExtendedBits::kBias, uint64_t{1} << 63));
@@ -101,9 +103,9 @@ TEST(FaultNotice, ShowsTheMessageOnRow25ThenRestoresIt) {
   std::ostringstream out;
   ScriptDevice device(script, out);
   ConsoleSession session(device);
-  PrintAt(25, 30, 15, 8, " Press any key..... ");
+  PrintAt(25, 30, BrightWhite, DarkGrey, " Press any key..... ");
   MoveCursor(13, 40);
-  SetColours(11, 9);
+  SetColours(LightCyan, LightBlue);
   const Screen before = ConsoleScreen();
   FaultNotice(Fault{FaultKind::Overflow});
   const Screen& after = ConsoleScreen();
@@ -113,7 +115,7 @@ TEST(FaultNotice, ShowsTheMessageOnRow25ThenRestoresIt) {
   }
   EXPECT_EQ(after.Row(), 13);
   EXPECT_EQ(after.Col(), 40);
-  EXPECT_EQ(after.Fg(), 11);
+  EXPECT_EQ(after.Fg(), LightCyan);
   EXPECT_NEAR(device.Now(), 36 / 18.2 + 1 / 18.2, 1e-9) << "a tick of warning, then the pause";
 
   // During the pause row 25 showed the message centred in bright white on red.

@@ -10,6 +10,8 @@
 namespace kelvara {
 namespace {
 
+using enum Colour;
+
 std::string RowText(const Screen& s, int row) {
   std::string t;
   for (int c = 1; c <= kCols; ++c) t += static_cast<char>(s.At(row, c).ch);
@@ -22,11 +24,23 @@ void Fill(Screen& s, int row, char ch) {
 }
 
 TEST(Screen, ColourRuleMasksBackgroundAndBlinksHighForegrounds) {
-  EXPECT_EQ(Attribute(15, 9), 0x1F);
-  EXPECT_EQ(Attribute(8, 8), 0x08);
-  EXPECT_EQ(Attribute(14, 13), 0x5E);
-  EXPECT_EQ(Attribute(31, 4), 0xCF);
-  EXPECT_EQ(Attribute(16, 0), 0x80);
+  EXPECT_EQ(Attribute(BrightWhite, LightBlue, Blink::Off), 0x1F);
+  EXPECT_EQ(Attribute(DarkGrey, DarkGrey, Blink::Off), 0x08);
+  EXPECT_EQ(Attribute(Yellow, LightMagenta, Blink::Off), 0x5E);
+  EXPECT_EQ(Attribute(BrightWhite, Red, Blink::On), 0xCF);
+  EXPECT_EQ(Attribute(Black, Black, Blink::On), 0x80);
+}
+
+TEST(Screen, CellsKeepTheColoursAndBlinkTheyWereWrittenIn) {
+  Screen s;
+  s.Move(3, 80);
+  s.SetColours(Yellow, LightBlue, Blink::On);
+  s.Put('a');
+  s.SetColours(BrightWhite, Red);
+  s.Put('b');  // through the pending wrap
+  EXPECT_EQ(Attribute(s.At(3, 80)), 0x9E);
+  EXPECT_EQ(Attribute(s.At(4, 1)), 0x4F) << "colours set without Blink do not blink";
+  EXPECT_EQ(Attribute(s.At(4, 2)), 0x07) << "a cell never written is grey on black";
 }
 
 TEST(Screen, WritingColumn80LeavesPendingWrapAndOneLineEnd) {
@@ -79,7 +93,7 @@ TEST_P(LineEnd, MovesAndScrollsOnlyTheScrollArea) {
   const LineEndCase c = GetParam();
   Screen s;
   for (int r = 1; r <= kRows; ++r) Fill(s, r, static_cast<char>('A' + r - 1));
-  s.SetColours(14, 1);
+  s.SetColours(Yellow, Blue);
   s.Move(c.row, 17);
   s.LineEnd();
   EXPECT_EQ(s.Row(), c.rowAfter);
@@ -89,8 +103,8 @@ TEST_P(LineEnd, MovesAndScrollsOnlyTheScrollArea) {
   EXPECT_EQ(RowText(s, 25), std::string(kCols, 'Y')) << "row 25 never moves";
   if (c.scrolls) {
     EXPECT_EQ(RowText(s, 24), std::string(kCols, ' '));
-    EXPECT_EQ(s.At(24, 1).fg, 14);
-    EXPECT_EQ(s.At(24, 1).bg, 1);
+    EXPECT_EQ(s.At(24, 1).fg, Yellow);
+    EXPECT_EQ(s.At(24, 1).bg, Blue);
   } else {
     EXPECT_EQ(RowText(s, 24)[0], 'X');
   }
@@ -135,25 +149,25 @@ TEST(Screen, ClearLeavesRow25) {
   Screen s;
   Fill(s, 25, '*');
   Fill(s, 24, '-');
-  s.SetColours(8, 8);
+  s.SetColours(DarkGrey, DarkGrey);
   s.Clear();
   EXPECT_EQ(RowText(s, 25), std::string(kCols, '*'));
   EXPECT_EQ(RowText(s, 24), std::string(kCols, ' '));
-  EXPECT_EQ(s.At(12, 40).bg, 8);
+  EXPECT_EQ(s.At(12, 40).bg, DarkGrey);
   EXPECT_EQ(s.Row(), 1);
   EXPECT_EQ(s.Col(), 1);
 }
 
 TEST(Screen, PlainOutputKeepsAttributesAndScrollsWholeScreen) {
   Screen s;
-  s.SetColours(15, 4);
+  s.SetColours(BrightWhite, Red);
   for (int r = 1; r <= kRows; ++r) Fill(s, r, static_cast<char>('A' + r - 1));
-  s.SetColours(2, 0);
+  s.SetColours(Green, Black);
   s.Move(25, 1);
   for (char c : std::string("hi\r\n")) s.PutPlain(static_cast<uint8_t>(c));
   EXPECT_EQ(RowText(s, 24).substr(0, 3), "hiY") << "row 25 scrolled up with the rest";
   EXPECT_EQ(RowText(s, 1)[0], 'B');
-  EXPECT_EQ(s.At(24, 1).fg, 15) << "plain output keeps the cell's colours";
+  EXPECT_EQ(s.At(24, 1).fg, BrightWhite) << "plain output keeps the cell's colours";
   EXPECT_EQ(RowText(s, 25), std::string(kCols, ' '));
   EXPECT_EQ(s.Row(), 25);
 }

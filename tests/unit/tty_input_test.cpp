@@ -254,7 +254,7 @@ TEST(TerminalDevice, KeepsDrawingUnderASteadyStream) {
       if (!t.Device().LookForKey(t.Device().Now() + 0.1)) continue;
       ++keys;
       const auto letter = static_cast<uint8_t>('A' + (keys / kKeysAPhase) % 26);
-      for (int c = 1; c <= static_cast<int>(row0.size()); ++c) s.SetCell(1, c, Cell{letter, 7, 0});
+      for (int c = 1; c <= static_cast<int>(row0.size()); ++c) s.SetCell(1, c, Cell{letter});
       t.Device().Present(s, false);
     }
   } catch (const InputEnded& e) {

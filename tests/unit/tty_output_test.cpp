@@ -16,6 +16,8 @@
 namespace kelvara {
 namespace {
 
+using enum Colour;
+
 // A full frame: where erasing fills in the background, the blanks of the
 // clear's colour are left alone and runs of others erased; where it does not,
 // every blank is written.
@@ -23,14 +25,14 @@ TEST(TerminalFrames, BlankRunsAreSkippedOrErased) {
   const ScopedEnv colorterm("COLORTERM", nullptr);
   const ScopedEnv asked("KELVARA_COLOURS", nullptr);
   Screen s;
-  s.SetColours(7, 0);
+  s.SetColours(LightGrey, Black);
   s.Clear();
   s.Move(1, 1);
   s.WriteItem("Hi");
-  s.SetColours(15, 1);
-  for (int c = 1; c <= kCols; ++c) s.SetCell(3, c, Cell{' ', 15, 1});
-  for (int c = 1; c <= 40; ++c) s.SetCell(4, c, Cell{' ', 14, 1});
-  s.SetCell(4, 41, Cell{'Z', 14, 1});
+  s.SetColours(BrightWhite, Blue);
+  for (int c = 1; c <= kCols; ++c) s.SetCell(3, c, Cell{' ', BrightWhite, Blue});
+  for (int c = 1; c <= 40; ++c) s.SetCell(4, c, Cell{' ', Yellow, Blue});
+  s.SetCell(4, 41, Cell{'Z', Yellow, Blue});
   {
     PtyTerminal t("xterm-256color");  // bce and ech
     t.Device().Present(s, false);
@@ -67,9 +69,9 @@ TEST(TerminalFrames, AChangeOnOneRowSendsThatChange) {
   s.WriteItem("Press any key");
   t.Device().Present(s, false);
   t.Drain();
-  s.SetCell(25, 30, Cell{'a', 7, 0});
-  s.SetCell(25, 31, Cell{'b', 7, 0});
-  s.SetCell(25, 34, Cell{'c', 7, 0});
+  s.SetCell(25, 30, Cell{'a'});
+  s.SetCell(25, 31, Cell{'b'});
+  s.SetCell(25, 34, Cell{'c'});
   t.Device().Present(s, false);
   // Along the row from where the last frame left the cursor: 16 columns on.
   EXPECT_EQ(t.Drain(), "\033[16Cab  c");

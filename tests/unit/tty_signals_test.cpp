@@ -80,7 +80,7 @@ TEST(TerminalDevice, EndSignalsAreHonouredWhileTheOutputIsBlocked) {
     b.WriteItem(std::string(79, 'b').c_str());
     for (int i = 0; i < 100000; ++i) {
       Screen& s = i % 2 ? a : b;
-      for (int r = 1; r <= 25; ++r) s.SetCell(r, 1, Cell{static_cast<uint8_t>('A' + i % 26), 7, 0});
+      for (int r = 1; r <= 25; ++r) s.SetCell(r, 1, Cell{static_cast<uint8_t>('A' + i % 26)});
       t.Device().Present(s, false);
     }
   } catch (const InputEnded& e) {

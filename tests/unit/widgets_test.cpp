@@ -16,20 +16,22 @@
 namespace kelvara {
 namespace {
 
+using enum Colour;
+
 class Widgets : public ::testing::Test {
  protected:
   Widgets() : device_(script_, out_), session_(device_) {
-    SetColours(7, 0);
+    SetColours(LightGrey, Black);
     ClearScreen();
     for (int r = 1; r <= kRows; ++r) {
       MoveCursor(r, 1);
       WriteText(std::string(kCols, '.'), false);
     }
   }
-  const Screen& S() { return ConsoleScreen(); }
+  const Screen& Shown() { return ConsoleScreen(); }
   std::string Row(int row, int col, int len) {
     std::string t;
-    for (int c = col; c < col + len; ++c) t += static_cast<char>(S().At(row, c).ch);
+    for (int c = col; c < col + len; ++c) t += static_cast<char>(Shown().At(row, c).ch);
     return t;
   }
 
@@ -51,15 +53,15 @@ TEST_F(Widgets, BoxFramesFillsAndTitles) {
     EXPECT_EQ(Row(r, 76, 2), Cp437("║.")) << r;
   }
   EXPECT_EQ(Row(15, 2, 3), "...");
-  EXPECT_EQ(S().At(8, 40).fg, 15);
-  EXPECT_EQ(S().At(8, 40).bg, 9);
-  EXPECT_EQ(Attribute(S().At(3, 2).fg, S().At(3, 2).bg), 0x1F);
+  EXPECT_EQ(Shown().At(8, 40).fg, BrightWhite);
+  EXPECT_EQ(Shown().At(8, 40).bg, LightBlue);
+  EXPECT_EQ(Attribute(Shown().At(3, 2)), 0x1F);
   // The title's line end comes last: the cursor is left at the start of the
   // row below the top edge, in the box's colours.
-  EXPECT_EQ(S().Row(), 4);
-  EXPECT_EQ(S().Col(), 1);
-  EXPECT_EQ(S().Fg(), 15);
-  EXPECT_EQ(S().Bg(), 9);
+  EXPECT_EQ(Shown().Row(), 4);
+  EXPECT_EQ(Shown().Col(), 1);
+  EXPECT_EQ(Shown().Fg(), BrightWhite);
+  EXPECT_EQ(Shown().Bg(), LightBlue);
 }
 
 TEST_F(Widgets, EmptyTitleLeavesTheWholeEdge) {
@@ -87,8 +89,8 @@ TEST_F(Widgets, BoxOverBoxReplacesOnlyItsFrame) {
   EXPECT_EQ(Row(9, 45, 3), Cp437("║  "));
   EXPECT_EQ(Row(9, 72, 4), Cp437("║  ║")) << "the outer box's edge right of the inner one stays";
   EXPECT_EQ(Row(10, 43, 4), Cp437("══║ ")) << "the inner box cuts the outer bottom edge";
-  EXPECT_EQ(S().At(10, 50).bg, 13);
-  EXPECT_EQ(S().At(9, 20).bg, 11);
+  EXPECT_EQ(Shown().At(10, 50).bg, LightMagenta);
+  EXPECT_EQ(Shown().At(9, 20).bg, LightCyan);
 }
 
 TEST_F(Widgets, LogoRowsAndCaption) {
@@ -97,7 +99,7 @@ TEST_F(Widgets, LogoRowsAndCaption) {
     EXPECT_EQ(Row(r, 46, 1), ".");
     EXPECT_EQ(Row(r, 72, 1), ".");
     for (int c = 47; c <= 71; ++c) {
-      const uint8_t ch = S().At(r, c).ch;
+      const uint8_t ch = Shown().At(r, c).ch;
       EXPECT_TRUE(ch == ' ' || ch == 220) << r << "," << c;
     }
   }
@@ -105,9 +107,9 @@ TEST_F(Widgets, LogoRowsAndCaption) {
   EXPECT_NE(Row(5, 47, 25), Row(7, 47, 25));
   EXPECT_EQ(Row(10, 47, 25), std::string(25, '.'));
   EXPECT_EQ(Row(11, 47, 9), " KELVARA.");
-  EXPECT_EQ(S().At(11, 48).fg, 11);
-  EXPECT_EQ(S().At(11, 48).bg, 9);
-  EXPECT_EQ(S().At(5, 47).fg, 14);
+  EXPECT_EQ(Shown().At(11, 48).fg, LightCyan);
+  EXPECT_EQ(Shown().At(11, 48).bg, LightBlue);
+  EXPECT_EQ(Shown().At(5, 47).fg, Yellow);
 }
 
 // The body run against a script; what the script's reports printed and the

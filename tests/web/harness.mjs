@@ -67,6 +67,17 @@ export async function untilLooking(page) {
     () => kelvara.ended !== null || kelvara.looks > kelvara.looksAtPress, null, { timeout: 20000 });
 }
 
+// A keydown made in the page, with any modifiers a KeyboardEvent can carry
+// (Num Lock and Caps Lock too, which the test keyboard cannot set): whether the
+// page kept the browser from acting on it.
+export async function dispatchKey(page, init) {
+  return page.evaluate((eventInit) => {
+    const event = new KeyboardEvent('keydown', { ...eventInit, bubbles: true, cancelable: true });
+    document.activeElement.dispatchEvent(event);
+    return event.defaultPrevented;
+  }, init);
+}
+
 const named = {
   Enter: 'Enter', Esc: 'Escape', Tab: 'Tab', Backspace: 'Backspace', Space: 'Space',
   Insert: 'Insert', Delete: 'Delete', Home: 'Home', End: 'End', Left: 'ArrowLeft',

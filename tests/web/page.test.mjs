@@ -8,7 +8,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch, openProgram, playScript, repo, serve, untilLooking } from './harness.mjs';
+import {
+  dispatchKey, launch, openProgram, playScript, repo, serve, untilLooking,
+} from './harness.mjs';
 
 let browser, site;
 before(async () => {
@@ -98,6 +100,93 @@ test('cells are drawn in the PC palette', async () => {
   assert.equal(await at(5, logoCol, 4, 2), '#AA00AA');    // above the half: magenta
   assert.equal(await at(6, 45, 4, 8), '#00AAAA');         // the address box: cyan
   await page.close();
+});
+
+// Every pixel of a screen in the colours of its cell's attribute, as the
+// program's palette gives them (read from the build, not from the page): the
+// background everywhere but in a full block, the foreground wherever a glyph
+// has ink and does not blink.
+test('every cell is drawn in its attribute\'s colours from the program\'s palette', async () => {
+  const { page } = await openProgram(browser, site.url);
+  for (const [screen, key] of [['the title', null], ['the main menu', 'Space']]) {
+    if (key) await page.keyboard.press(key);
+    await untilLooking(page);
+    const result = await page.evaluate(() => {
+      // Called directly: ccall answers with a promise while the program waits.
+      const palette = Array.from({ length: 16 }, (_, i) => Module._kelvara_web_colour(i));
+      const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 400).data;
+      const codes = kelvara.screenText().split('\n').flatMap((line) => [...line]);
+      const attrs = kelvara.attrs();
+      const wrong = [], used = new Set();
+      for (let cell = 0; cell < 2000; cell++) {
+        const row = Math.floor(cell / 80), col = cell % 80, attr = attrs[cell];
+        const fg = palette[attr & 15], bg = palette[(attr >> 4) & 7];
+        const seen = new Set();
+        for (let y = 0; y < 16; y++) {
+          for (let x = 0; x < 9; x++) {
+            const i = ((row * 16 + y) * 720 + col * 9 + x) * 4;
+            seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+          }
+        }
+        const where = `row ${row + 1} column ${col + 1} (attribute ${attr.toString(16)})`;
+        for (const colour of seen) {
+          if (colour !== fg && colour !== bg) wrong.push(`${where}: ${colour.toString(16)}`);
+        }
+        const ch = codes[cell], blinks = (attr & 0x80) !== 0;
+        if (ch !== '\u2588' && !seen.has(bg)) wrong.push(`${where}: no background`);
+        if (!/[\s\u0000]/.test(ch) && !blinks && !seen.has(fg)) wrong.push(`${where}: no ink`);
+        seen.forEach((colour) => used.add(colour));
+      }
+      return { wrong, used: used.size };
+    });
+    assert.deepEqual(result.wrong, [], screen);
+    assert.ok(result.used >= 4, `${screen} shows ${result.used} colours`);
+  }
+  await page.close();
+});
+
+// The page's half of a press: each modifier it reports reaches the program as
+// that modifier, and it acts on each of the program's answers (the browser's
+// default kept from a key of the program's, left to Shift alone and to a key
+// the program has no use for). Each press is made at a topic's first entry,
+// followed by Enter.
+const contract = [
+  { what: 'a digit', event: { code: 'Digit1', key: '1' }, entry: '1', prevented: true },
+  { what: 'Alt with a digit, a key of no character', event: { code: 'Digit1', key: '1', altKey: true },
+    entry: '', prevented: true },
+  { what: 'a pad key with Num Lock, its digit', event: { code: 'Numpad4', key: '4', modifierNumLock: true },
+    entry: '4', prevented: true },
+  { what: 'a pad key with Num Lock and Shift, its arrow',
+    event: { code: 'Numpad4', key: '4', modifierNumLock: true, shiftKey: true }, entry: '', prevented: true },
+  { what: 'Ctrl+C, the trapped key', event: { code: 'KeyC', key: 'c', ctrlKey: true },
+    entry: '', prevented: true, warning: true },
+  { what: 'Ctrl+Shift+C, a break', event: { code: 'KeyC', key: 'c', ctrlKey: true, shiftKey: true },
+    entry: '*Break*', prevented: true },
+  { what: 'Ctrl+C with Num Lock, a break', event: { code: 'KeyC', key: 'c', ctrlKey: true, modifierNumLock: true },
+    entry: '*Break*', prevented: true },
+  { what: 'Ctrl+C with Caps Lock, a break',
+    event: { code: 'KeyC', key: 'c', ctrlKey: true, modifierCapsLock: true }, entry: '*Break*', prevented: true },
+  { what: 'Shift alone', event: { code: 'ShiftLeft', key: 'Shift', shiftKey: true }, entry: '', prevented: false },
+  { what: 'a key the program has no use for', event: { code: 'MetaLeft', key: 'Meta', metaKey: true },
+    entry: '', prevented: false },
+];
+test('the page reports each modifier and acts on each answer of the program', async () => {
+  for (const c of contract) {
+    const { page, errors } = await openProgram(browser, site.url);
+    for (const key of ['Space', '2']) { await untilLooking(page); await page.keyboard.press(key); }
+    await untilLooking(page);
+    const at = await page.evaluate(() => kelvara.cursor());
+    const prevented = await dispatchKey(page, c.event);
+    await page.keyboard.press('Enter');
+    await untilLooking(page);
+    const shown = await page.evaluate(() => ({ text: kelvara.screenText(), sounds: kelvara.sounds }));
+    const entry = shown.text.split('\n')[at.row - 1].slice(at.col - 1, at.col + 11).trim();
+    assert.equal(entry, c.entry, c.what);
+    assert.equal(prevented, c.prevented, `${c.what}: the browser's default kept from it`);
+    assert.equal(shown.sounds.some((s) => s.kind === 'tone'), !!c.warning, `${c.what}: the warning`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
 });
 
 test('Ctrl+C in a topic is trapped and sounds the warning', async () => {

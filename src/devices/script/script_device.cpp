@@ -164,7 +164,7 @@ void ScriptDevice::Report(const Command& command, const Screen& screen) {
         for (int r = 1; r <= kRows; ++r) {
           std::string attrs;
           for (int c = 1; c <= kCols; ++c) {
-            const uint8_t a = Attribute(screen.At(r, c).fg, screen.At(r, c).bg);
+            const uint8_t a = Attribute(screen.At(r, c));
             attrs += hex[a >> 4];
             attrs += hex[a & 15];
           }

@@ -179,7 +179,7 @@ void TtyDevice::Impl::ClearScreen() {
   if (erasesInBackground && rows == kRows && cols == kCols) {
     for (const auto& row : modelCells) {
       for (const Cell& cell : row) {
-        const uint8_t a = Attribute(cell.fg, cell.bg);
+        const uint8_t a = Attribute(cell);
         if (!blankGlyph[cell.ch] || termAttrs[a].reverse) continue;
         const int bg = (a >> 4) & 7;
         if (count[bg]++ == 0) blankAttr[bg] = a;
@@ -213,15 +213,13 @@ void TtyDevice::Impl::DrawRow(int r) {
   const int ox = (cols - kCols) / 2;
   const auto& cells = modelCells[static_cast<size_t>(r)];
   auto& seen = shown[static_cast<size_t>(r)];
-  auto attrOf = [&](int c) {
-    return Attribute(cells[static_cast<size_t>(c)].fg, cells[static_cast<size_t>(c)].bg);
-  };
+  auto attrOf = [&](int c) { return Attribute(cells[static_cast<size_t>(c)]); };
   auto blankAt = [&](int c) { return blankGlyph[cells[static_cast<size_t>(c)].ch]; };
   auto differs = [&](int c) {
     const Cell& cell = cells[static_cast<size_t>(c)];
     const Shown& s = seen[static_cast<size_t>(c)];
     if (!s.valid) return true;
-    const uint8_t a = Attribute(cell.fg, cell.bg);
+    const uint8_t a = Attribute(cell);
     if (blankGlyph[cell.ch] && blankGlyph[s.ch]) return s.blank != blankLooks[a];
     return s.ch != cell.ch || s.attr != a;
   };

@@ -13,8 +13,6 @@ namespace kelvara {
 
 namespace {
 
-WebDevice* current = nullptr;
-
 // The page's side (web/page.js): it draws, sounds and wakes the program.
 
 // Resolves after `ms` milliseconds (never, when negative) or at the next
@@ -37,16 +35,10 @@ EM_JS(void, kelvara_web_looking, (void), { Module.kelvaraLooking(); });
 
 }  // namespace
 
-WebDevice::WebDevice() : start_(emscripten_get_now() / 1000) {
-  current = this;
-}
-
-WebDevice::~WebDevice() {
-  if (current == this) current = nullptr;
-}
+WebDevice::WebDevice() : start_(emscripten_get_now() / 1000) {}
 
 WebDevice* WebDevice::Current() {
-  return current;
+  return dynamic_cast<WebDevice*>(OpenSessionDevice());
 }
 
 double WebDevice::Now() {
@@ -87,7 +79,7 @@ void WebDevice::Present(const Screen& screen, bool cursorVisible) {
     for (int c = 1; c <= kCols; ++c) {
       const Cell& cell = screen.At(r, c);
       cells[static_cast<size_t>((r - 1) * kCols + (c - 1))] =
-          static_cast<uint16_t>(cell.ch | (Attribute(cell.fg, cell.bg) << 8));
+          static_cast<uint16_t>(cell.ch | (Attribute(cell) << 8));
     }
   }
   kelvara_web_present(cells.data(), screen.Row(), screen.Col(), cursorVisible ? 1 : 0);

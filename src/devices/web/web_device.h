@@ -16,7 +16,6 @@ namespace kelvara {
 class WebDevice : public Device {
  public:
   WebDevice();
-  ~WebDevice() override;
 
   std::optional<PcKey> LookForKey(double deadline) override;
   std::optional<PcKey> Sleep(double deadline) override;
@@ -32,7 +31,8 @@ class WebDevice : public Device {
   };
   PressKind Press(const BrowserKey& press);
 
-  // The device the page's key events go to, while one is open.
+  // The device the page's key events go to: that of the open console session,
+  // while one is open on a WebDevice; else null, and a press goes nowhere.
   static WebDevice* Current();
 
  private:

@@ -78,6 +78,16 @@ char32_t SingleCharacter(std::string_view utf8) {
 
 }  // namespace
 
+BrowserKey BrowserKeyFromPage(std::string_view code, std::string_view key, int modifiers) {
+  BrowserKey press{code, key};
+  press.shift = (modifiers & kPageShift) != 0;
+  press.ctrl = (modifiers & kPageCtrl) != 0;
+  press.alt = (modifiers & kPageAlt) != 0;
+  press.numLock = (modifiers & kPageNumLock) != 0;
+  press.capsLock = (modifiers & kPageCapsLock) != 0;
+  return press;
+}
+
 bool IsModifierAlone(std::string_view code) {
   return code == "ShiftLeft" || code == "ShiftRight" || code == "ControlLeft" ||
          code == "ControlRight" || code == "AltLeft" || code == "AltRight";

@@ -24,6 +24,20 @@ struct BrowserKey {
   bool capsLock = false;  // getModifierState("CapsLock")
 };
 
+// The modifiers as the page reports them with a press (web/page.js calls
+// kelvara_web_press): one bit each. They are named here only; the page reads
+// them from the program at its start (kelvara_web_key_contract).
+enum PageModifier : int {
+  kPageShift = 1 << 0,
+  kPageCtrl = 1 << 1,
+  kPageAlt = 1 << 2,
+  kPageNumLock = 1 << 3,
+  kPageCapsLock = 1 << 4,
+};
+
+// A press as the page reports it: its code, its key and its PageModifier bits.
+BrowserKey BrowserKeyFromPage(std::string_view code, std::string_view key, int modifiers);
+
 // The PC press for a browser press; nullopt for a key the PC keyboard lacks or
 // one the program has no use for (the browser then keeps its own meaning of it).
 // Shift, Ctrl or Alt by itself gives a press flagged modifierAlone, with the

@@ -5,6 +5,8 @@
 
 namespace kelvara {
 
+using enum Colour;
+
 namespace {
 
 // The program's own wording, "thier" included.

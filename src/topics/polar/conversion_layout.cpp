@@ -9,6 +9,8 @@
 
 namespace kelvara {
 
+using enum Colour;
+
 namespace {
 
 void DrawConversionScreen(const Conversion& conversion) {

@@ -5,6 +5,8 @@
 
 namespace kelvara {
 
+using enum Colour;
+
 using constants::TwoPi;
 
 namespace {

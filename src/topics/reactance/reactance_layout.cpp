@@ -6,6 +6,8 @@
 
 namespace kelvara {
 
+using enum Colour;
+
 namespace {
 
 void DrawReactancePage(const ReactancePage& page) {

@@ -1,5 +1,5 @@
 // Line editing and the reading of the entered item.
-#include "entry/lineentry.h"
+#include "entry/line_edit.h"
 
 #include <gtest/gtest.h>
 
