@@ -85,8 +85,8 @@ void TtyDevice::Impl::InstallSignals() {
     savedActions[sig] = old;
   };
   for (int s : EndSignals()) install(s, OnEndSignal, true);
-  // The stop signal is answered between waits too; one the caller ignores (no
-  // job control) stays ignored.
+  // A request to stop is looked at between waits like the rest
+  // (CheckJobControl); one the caller ignores (no job control) stays ignored.
   install(SIGWINCH, OnResizeSignal, false);
   install(SIGCONT, OnContinueSignal, false);
   install(SIGTSTP, OnStopSignal, true);
