@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Peak memory of programs sitting at their first screen in an 80x25 tmux
-# window: the maximum resident set size the kernel reports for the child
-# (getrusage, through /usr/bin/time), the program ended by SIGTERM once its
-# screen has been drawn and stays still for half a second. The programs take
-# turns, RUNS rounds; per program the minimum, median and maximum in kB.
+# window, once the screen has been drawn and stays still for half a second:
+# the peak resident set size so far (VmHWM, read at the screen), and the
+# maximum resident set size of the whole run, ended there by SIGTERM (getrusage
+# of the child, through /usr/bin/time), which adds what the way out touches.
+# The programs take turns, RUNS rounds; per program the minimum, median and
+# maximum of each, in kB.
 # Not a test: it prints figures (see bench/README.md).
 #
 # Usage: bench/terminal/peak_memory.sh RUNS 'LABEL=COMMAND [ARGS]'...
-#   e.g. bench/terminal/peak_memory.sh 9 "before=old/kelvara" "after=build/kelvara"
+#   e.g. bench/terminal/peak_memory.sh 9 "before=$PWD/old/kelvara" "after=$PWD/build/kelvara"
 set -u
 [ $# -ge 2 ] || {
   echo "usage: $0 RUNS 'LABEL=COMMAND [ARGS]'..."
@@ -34,10 +36,10 @@ cp "$ROOT/KVR_INFO.DOC" "$WORK/"
 tm new-session -d -s bench -x 80 -y 25 -c "$WORK" "sleep 1000000"
 tm set -g default-size 80x25
 
-# peak FILE COMMAND...: one run; appends the peak in kB to FILE.
+# peak FILE COMMAND...: one run; appends "at-the-screen whole-run" in kB to FILE.
 N=0
 peak() {
-  local file=$1 win last now stable=0 pid end
+  local file=$1 win last now stable=0 pid end hwm
   shift
   N=$((N + 1))
   win="w$N"
@@ -62,10 +64,11 @@ peak() {
     echo "$*: no process to end" >&2
     exit 1
   }
+  hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
   kill -TERM "$pid"
   end=$((SECONDS + 5))
   while ((SECONDS < end)) && [ ! -s "$WORK/$win.rss" ]; do sleep 0.05; done
-  tail -1 "$WORK/$win.rss" >>"$file"
+  echo "$hwm $(tail -1 "$WORK/$win.rss")" >>"$file"
   tm kill-window -t "$win" 2>/dev/null
 }
 
@@ -76,10 +79,12 @@ for _ in $(seq "$RUNS"); do
     peak "$WORK/$i.kb" "${spec#*=}"
   done
 done
-printf '%-16s %8s %8s %8s  (kB, %s runs)\n' program min median max "$RUNS"
+printf '%-16s %26s   %26s\n' "" "at the screen (VmHWM)" "whole run (getrusage)"
+printf '%-16s %8s %8s %8s   %8s %8s %8s   (kB, %s runs)\n' program min median max min median max "$RUNS"
 i=0
 for spec in "$@"; do
   i=$((i + 1))
-  sort -n "$WORK/$i.kb" | awk -v l="${spec%%=*}" '{ v[NR] = $1 }
-    END { printf "%-16s %8d %8d %8d\n", l, v[1], v[int((NR + 1) / 2)], v[NR] }'
+  stats() { cut -d' ' -f"$1" "$WORK/$i.kb" | sort -n | awk '{ v[NR] = $1 }
+    END { printf "%8d %8d %8d", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+  printf '%-16s %s   %s\n' "${spec%%=*}" "$(stats 1)" "$(stats 2)"
 done
