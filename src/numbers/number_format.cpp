@@ -16,12 +16,13 @@
 // Every text begins with its sign character: a blank, or "-" for a negative
 // value.
 
+#include "numbers/number_format.h"
+
 #include <cstdint>
 #include <cstring>
 
 #include "numbers/bit_cast.h"
 #include "numbers/digit_arithmetic.h"
-#include "numbers/number_format.h"
 
 namespace kelvara {
 namespace {

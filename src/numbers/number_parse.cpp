@@ -20,6 +20,8 @@
 // is an Overflow fault; "%" and "&" require a whole number in the signed 16-bit
 // or 32-bit range, else a Type mismatch fault.
 
+#include "numbers/number_parse.h"
+
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -27,7 +29,6 @@
 
 #include "numbers/digit_arithmetic.h"
 #include "numbers/faults.h"
-#include "numbers/number_parse.h"
 
 namespace kelvara {
 namespace {
