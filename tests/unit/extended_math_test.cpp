@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/two_over_pi.h"
 #include "support/x87_bits.h"
 
 namespace kelvara {
@@ -107,7 +108,7 @@ std::vector<uint64_t> RoundedBits(const Big& v, int count) {
 TEST(ExtendedMathConstants, TwoOverPiHasTheBitsOfTwoOverPi) {
   // 2/pi to a few words more than the table; the last bits of the series may be
   // off by a few units, so the table's bits must agree with everything but them.
-  constexpr int kBits = 64 * c::kTwoOverPiWords;
+  constexpr int kBits = 64 * kTwoOverPiWords;
   const int fractionWords = kBits / 32 + 4;
   Big twoOverPi(fractionWords);
   {
@@ -128,7 +129,7 @@ TEST(ExtendedMathConstants, TwoOverPiHasTheBitsOfTwoOverPi) {
   }
   for (int i = 0; i < kBits; ++i) {
     const int expected = twoOverPi.FractionBit(i + 1);
-    const int actual = static_cast<int>((c::kTwoOverPi[i / 64] >> (63 - i % 64)) & 1);
+    const int actual = static_cast<int>((kTwoOverPi[i / 64] >> (63 - i % 64)) & 1);
     ASSERT_EQ(actual, expected) << "bit " << i + 1 << " of 2/pi";
   }
 }
