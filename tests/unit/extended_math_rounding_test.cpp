@@ -203,6 +203,7 @@ TEST(ExtendedMathRounding, ExponentialNearOne) {
       // Boundaries 1 + k 2^-64 above 1 (k odd), 1 - k 2^-65 below it, for x of
       // exponent e: k from 2^(e + 64) (2^(e + 65)) to twice that.
       const int half = negative ? -65 : -64;
+      if (e < half) continue;  // no boundary there: e^x rounds to 1
       const uint64_t from = uint64_t{1} << (e - half);
       const int samples = std::max(1, 200 / kScale);
       for (int i = 0; i < samples; ++i) {
