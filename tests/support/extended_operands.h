@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -49,6 +50,15 @@ inline constexpr ExtendedBits kMinNormal = X(0x0001, kTop);
 inline constexpr ExtendedBits kMax = X(0x7FFE, ~uint64_t{0});
 inline constexpr ExtendedBits kPseudoDenormal = X(0x0000, kTop);
 inline constexpr ExtendedBits kUnnormal = X(0x3FFF, 0x4000000000000000);
+
+// Where long double is not the x87's format, a test program's comparisons
+// with the hardware give way to this one test, skipped with the reason.
+#define NEEDS_THE_X87_FORMAT()                                                           \
+  TEST(ExtendedAgainstX87, NeedsTheX87Format) {                                          \
+    GTEST_SKIP() << "long double here is not the x87's 64-bit format (LDBL_MANT_DIG "    \
+                 << LDBL_MANT_DIG << "): the comparisons with the hardware need an x86 " \
+                 << "machine";                                                           \
+  }
 
 // How many operands each comparison with the hardware draws.
 inline constexpr int kCount = 1000000;

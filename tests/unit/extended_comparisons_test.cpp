@@ -123,10 +123,7 @@ TEST(ExtendedAgainstX87, ClassificationsAndSigns) {
 
 #else
 
-TEST(ExtendedAgainstX87, NeedsTheX87Format) {
-  GTEST_SKIP() << "long double here is not the x87's 64-bit format (LDBL_MANT_DIG " << LDBL_MANT_DIG
-               << "): the comparisons with the hardware need an x86 machine";
-}
+NEEDS_THE_X87_FORMAT()
 
 #endif
 

@@ -15,6 +15,7 @@
 
 #include "numbers/extended_math.h"
 #include "support/mpfr_reference.h"
+#include "support/sanitizers.h"
 
 namespace kelvara {
 namespace {
@@ -28,30 +29,11 @@ using extended_math_internals::FastEnclosure;
 
 constexpr uint64_t kTop = uint64_t{1} << 63;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kScale = 10;  // the sanitizers slow everything twentyfold
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kScale = 10;
-#else
-constexpr int kScale = 1;
-#endif
-#else
-constexpr int kScale = 1;
-#endif
+constexpr int kScale = kSanitized ? 10 : 1;  // fewer operands under the sanitizers
 
 const char* Name(Function f) {
-  switch (f) {
-    case Function::Exp:
-      return "e^x";
-    case Function::Sin:
-      return "sin";
-    case Function::Cos:
-      return "cos";
-    case Function::Atan:
-      break;
-  }
-  return "atan";
+  constexpr const char* kNames[] = {"e^x", "sin", "cos", "atan"};
+  return kNames[static_cast<int>(f)];
 }
 
 std::string Show(ExtendedBits b) {
@@ -62,17 +44,8 @@ std::string Show(ExtendedBits b) {
 }
 
 ExtendedBits Ours(Function f, ExtendedBits x) {
-  switch (f) {
-    case Function::Exp:
-      return ExpBits(x);
-    case Function::Sin:
-      return SinBits(x);
-    case Function::Cos:
-      return CosBits(x);
-    case Function::Atan:
-      break;
-  }
-  return AtanBits(x);
+  constexpr ExtendedBits (*kOurs[])(ExtendedBits) = {ExpBits, SinBits, CosBits, AtanBits};
+  return kOurs[static_cast<int>(f)](x);
 }
 
 // Runs operands through one function and keeps count: every result must be

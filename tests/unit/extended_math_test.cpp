@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "support/x87_bits.h"
 
 namespace kelvara {
@@ -215,17 +216,7 @@ i128 Ordinal(ExtendedBits b) {
   return b.Negative() ? -magnitude : magnitude;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kValues = 100000;  // the sanitizers slow everything twentyfold
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kValues = 100000;
-#else
-constexpr int kValues = 1000000;
-#endif
-#else
-constexpr int kValues = 1000000;
-#endif
+constexpr int kValues = kSanitized ? 100000 : 1000000;
 
 struct Tally {
   int values = 0, lastBit = 0, doubles = 0, singles = 0, beyondOneUnit = 0;
