@@ -564,7 +564,9 @@ Approximation Fast(Function f, const Operand& op) {
   return AtanFast(op);
 }
 
-ExtendedBits Evaluate(Function f, ExtendedBits x) {
+// One function, its dispatches settled at compile time.
+template <Function f>
+ExtendedBits Evaluate(ExtendedBits x) {
   Operand op;
   if (auto result = WithoutEvaluating(f, x, op)) return *result;
   if (auto result = Decided(Fast(f, op))) return *result;
@@ -574,16 +576,16 @@ ExtendedBits Evaluate(Function f, ExtendedBits x) {
 }  // namespace
 
 ExtendedBits ExpBits(ExtendedBits x) {
-  return Evaluate(Function::Exp, x);
+  return Evaluate<Function::Exp>(x);
 }
 ExtendedBits SinBits(ExtendedBits x) {
-  return Evaluate(Function::Sin, x);
+  return Evaluate<Function::Sin>(x);
 }
 ExtendedBits CosBits(ExtendedBits x) {
-  return Evaluate(Function::Cos, x);
+  return Evaluate<Function::Cos>(x);
 }
 ExtendedBits AtanBits(ExtendedBits x) {
-  return Evaluate(Function::Atan, x);
+  return Evaluate<Function::Atan>(x);
 }
 
 namespace extended_math_internals {
