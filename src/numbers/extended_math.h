@@ -6,10 +6,10 @@
 //
 // Each function works as Ziv's strategy has it. A fast evaluation carries
 // about 120 bits and a bound on its error; when the exact value could lie on
-// either side of a rounding boundary within that bound (for about one operand
-// in 2^55 among ordinary ones), an accurate evaluation (accurate_math.h) with
-// 256 bits decides, or with 512, and so on, each with its own bound. The
-// exact value is never a boundary itself (e^x, sin x, cos x and atan x are
+// either side of a rounding boundary within that bound (for one ordinary
+// operand in 2^53 or fewer), an accurate evaluation (accurate_math.h) with 256
+// bits decides, or with 512, and so on, each with its own bound. The exact
+// value is never a boundary itself (e^x, sin x, cos x and atan x are
 // irrational for every rational x other than 0), so this always ends.
 //
 // Special values follow the IEEE rules: a not-a-number comes back quieted,
