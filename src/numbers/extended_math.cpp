@@ -413,11 +413,13 @@ Reduced Reduce(const Operand& x) {
   return {quadrant, negative, FromProduct(Mul(frac.m, halfPi), frac.e), 2 * fError + 2};
 }
 
-// The error of a sine or cosine kernel's result in units of its last place,
-// for an argument within `error` units: the series within 5 units (2 for each
-// term's truncations, a tenth of the last term's error carried on, a
-// twentieth... for cosine up to a third), r^2 within 2, the product's cut 1,
-// and at most one unit of the result for a unit of r; taken four times over.
+// The error of a sine or cosine kernel's result in units of its m's last place,
+// for an argument r within `error` units of r.m's: each step of the series
+// within 2 2^-127 of its own cuts and a tenth (sine) or a third (cosine) of
+// the last step's error carried on, the series within 5 2^-127 all told; r^2
+// within 2 2^-127; the product's cut one unit; r's relative error passed on
+// at most once, which may be twice as many units of the result. 2 error + 16
+// units at most, taken four times over.
 uint64_t KernelError(uint64_t argumentError) {
   return argumentError == kUnbounded ? kUnbounded : 8 * argumentError + 64;
 }

@@ -53,8 +53,8 @@ inline constexpr ExtendedBits kUnnormal = X(0x3FFF, 0x4000000000000000);
 
 // Where long double is not the x87's format, a test program's comparisons
 // with the hardware give way to this one test, skipped with the reason.
-#define NEEDS_THE_X87_FORMAT()                                                           \
-  TEST(ExtendedAgainstX87, NeedsTheX87Format) {                                          \
+#define NEEDS_THE_X87_FORMAT(subject)                                                    \
+  TEST(ExtendedAgainstX87, subject##NeedTheX87Format) {                                  \
     GTEST_SKIP() << "long double here is not the x87's 64-bit format (LDBL_MANT_DIG "    \
                  << LDBL_MANT_DIG << "): the comparisons with the hardware need an x86 " \
                  << "machine";                                                           \

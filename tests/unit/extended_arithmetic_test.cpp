@@ -263,7 +263,7 @@ TEST(ExtendedAgainstX87, SquareRoots) {
 
 #else
 
-NEEDS_THE_X87_FORMAT()
+NEEDS_THE_X87_FORMAT(Arithmetic)
 
 #endif
 

@@ -123,7 +123,7 @@ TEST(ExtendedAgainstX87, ClassificationsAndSigns) {
 
 #else
 
-NEEDS_THE_X87_FORMAT()
+NEEDS_THE_X87_FORMAT(Comparisons)
 
 #endif
 

@@ -260,7 +260,7 @@ TEST(ExtendedAgainstX87, StoresToDouble) {
 
 #else
 
-NEEDS_THE_X87_FORMAT()
+NEEDS_THE_X87_FORMAT(Conversions)
 
 #endif
 

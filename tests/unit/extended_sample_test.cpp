@@ -157,7 +157,7 @@ TEST(ExtendedAgainstX87, TheFixedSampleIsTheHardwaresOwn) {
 
 #else
 
-NEEDS_THE_X87_FORMAT()
+NEEDS_THE_X87_FORMAT(Sample)
 
 #endif
 
