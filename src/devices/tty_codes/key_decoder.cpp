@@ -265,11 +265,9 @@ bool KeyDecoder::TakeEscape(bool flush) {
       break;
     }
   }
-  // A defined sequence that stops amid a control sequence's parameters (as
+  // A defined sequence that stops before a control sequence's final byte (as
   // the newer mouse report's Esc [ < does) gives way to the whole sequence.
-  const uint8_t definedLast = defined ? Byte(pending_, defined - 1) : 0;
-  const bool mayBeReport =
-      defined && pending_[1] == '[' && definedLast >= 0x30 && definedLast <= 0x3F;
+  const bool mayBeReport = defined && defined <= ControlSequenceRun();
   const size_t control = defined && !mayBeReport ? 0 : ControlSequenceLength();
   const size_t run = ControlSequenceRun();
   if (run >= Kept() && (control == kIncomplete || control == 0)) {
