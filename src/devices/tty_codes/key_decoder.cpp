@@ -146,6 +146,14 @@ size_t KeyDecoder::Kept() const {
 std::optional<PcKey> KeyDecoder::FinishedSequence(std::string_view sequence, bool cut,
                                                   bool& handled) {
   // `sequence`: Esc, the introducer, parameters, intermediates, the final byte.
+  // Of a long one only the start counts, whether it came whole or in pieces.
+  std::string clipped;
+  if (sequence.size() > Kept() + 1) {
+    clipped.assign(sequence.substr(0, Kept()));
+    clipped += sequence.back();
+    sequence = clipped;
+    cut = true;
+  }
   handled = false;
   const char introducer = sequence[1];
   const char final = sequence.back();
