@@ -15,18 +15,21 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/quoted.h"
 #include "devices/script/script_device.h"
 #include "shell/program.h"
 
 namespace {
 
 int Run(const char* path) {
+  // The name as messages show it, its control bytes escaped.
+  const std::string shown = kelvara::Escaped(path);
   // A directory opens on some systems and reads as empty on others: refuse it
   // by its type.
   struct stat st {};
   const bool known = stat(path, &st) == 0;
   if (known && S_ISDIR(st.st_mode)) {
-    std::fprintf(stderr, "kelvara-replay: cannot read %s: Is a directory\n", path);
+    std::fprintf(stderr, "kelvara-replay: cannot read %s: Is a directory\n", shown.c_str());
     return 2;
   }
   const bool file = known && S_ISREG(st.st_mode);
@@ -37,7 +40,7 @@ int Run(const char* path) {
   const bool standardInput = !file && std::string_view(path) == "/dev/stdin";
   if (known && S_ISFIFO(st.st_mode) && !standardInput) {
     std::fprintf(stderr, "kelvara-replay: cannot read %s: a named pipe (give it as /dev/stdin)\n",
-                 path);
+                 shown.c_str());
     return 2;
   }
 #else
@@ -46,7 +49,7 @@ int Run(const char* path) {
   if (!standardInput) {
     opened.open(path);
     if (!opened) {
-      std::fprintf(stderr, "kelvara-replay: cannot open %s\n", path);
+      std::fprintf(stderr, "kelvara-replay: cannot open %s\n", shown.c_str());
       return 2;
     }
   }
@@ -63,7 +66,8 @@ int Run(const char* path) {
     std::fprintf(stderr, "kelvara-replay: %s\n", e.what());
     return 1;
   } catch (const std::system_error& e) {
-    std::fprintf(stderr, "kelvara-replay: cannot read %s: %s\n", path, e.code().message().c_str());
+    std::fprintf(stderr, "kelvara-replay: cannot read %s: %s\n", shown.c_str(),
+                 e.code().message().c_str());
     return 2;
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "kelvara-replay: %s\n", e.what());

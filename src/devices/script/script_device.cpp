@@ -14,6 +14,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_keys.h"
+#include "console/quoted.h"
 
 namespace kelvara {
 
@@ -21,30 +22,6 @@ namespace {
 
 [[noreturn]] void Bad(int lineNo, const std::string& why) {
   throw std::runtime_error("script line " + std::to_string(lineNo) + ": " + why);
-}
-
-// A piece of a bad line as an error message quotes it: printable ASCII as it
-// is, a backslash doubled, every other byte as \xNN (so no control byte
-// reaches the terminal the message is read on), and a long piece cut short.
-std::string Quoted(std::string_view text) {
-  constexpr size_t kShown = 60;
-  static const char* hex = "0123456789ABCDEF";
-  std::string shown = "\"";
-  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const auto byte = static_cast<uint8_t>(text[i]);
-    if (byte == '\\') {
-      shown += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      shown += static_cast<char>(byte);
-    } else {
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 15];
-    }
-  }
-  shown += '"';
-  if (text.size() > kShown) shown += "...";
-  return shown;
 }
 
 // The shortest text that reads back as `ticks`.

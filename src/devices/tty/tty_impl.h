@@ -76,9 +76,9 @@ termios ProgramModes(const termios& found);
 // ESCDELAY when it is a number of milliseconds, else 25.
 double EscDelayMs(const char* escdelay);
 
-// The PC colours the user asked for (KELVARA_COLOURS); an unknown value is
-// reported on stderr (before the terminal is taken over) and the PC's taken.
-ColourPreference ColourPreferenceFromEnvironment();
+// The PC colours the user asked for (KELVARA_COLOURS); for an unknown value
+// the PC's, and `warning` says so (a line for stderr, the value escaped).
+ColourPreference ColourPreferenceFromEnvironment(std::string& warning);
 
 // A cell as the terminal is known to show it. A blank glyph shows only its
 // background: `blank` says which (BlankLook), so blanks in other foregrounds
@@ -170,6 +170,8 @@ struct TtyDevice::Impl {
   void SetBlankAttr(uint8_t pcAttr);
 
   void Close(const Screen* finalScreen);
+  // The KELVARA_COLOURS warning on stderr, once.
+  void ShowColourWarning();
 
   int inFd;
   int outFd;
@@ -203,6 +205,7 @@ struct TtyDevice::Impl {
   std::string cupMove, scratch;  // the last cursor position's string
   int cupY = -1, cupX = -1;
   ColourPreference colourPreference = ColourPreference::Pc;
+  std::string colourWarning;  // for after the terminal is given back
   ColourMode colourMode = ColourMode::Monochrome;
   ColourRule colourRule = nullptr;
   std::array<TermAttr, 256> termAttrs{};  // colourRule of every PC attribute
