@@ -24,9 +24,10 @@ std::string Escaped(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text, size_t longest) {
-  const bool cut = text.size() > longest;
-  std::string shown = "\"" + Escaped(text.substr(0, longest)) + "\"";
-  if (cut) shown += "...";
+  std::string shown(1, '"');
+  shown += Escaped(text.substr(0, longest));
+  shown += '"';
+  if (text.size() > longest) shown += "...";
   return shown;
 }
 
