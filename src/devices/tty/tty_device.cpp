@@ -124,6 +124,7 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   Write(out.data(), out.size(), true);
   out.clear();
   tookOver = true;
+  AskKeyboardProtocol();
 }
 
 void TtyDevice::Impl::Close(const Screen* finalScreen) {
