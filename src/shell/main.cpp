@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       status = kelvara::RunProgram(device, &finalScreen);
     } catch (const std::exception& e) {
       device.Close();
-      std::fprintf(stderr, "kelvara: internal error: %s\n", e.what());
+      std::fprintf(stderr, "kelvara: internal error: %s\n", kelvara::Escaped(e.what()).c_str());
       return 70;
     }
     // The help text of the exit stays on the screen, the prompt below it.
