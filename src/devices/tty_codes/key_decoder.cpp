@@ -68,7 +68,10 @@ void KeyDecoder::Feed(std::string_view bytes, double now) {
   // What waited past its delay is not continued by bytes that come later, nor
   // is a paste or a string the input paused in.
   if (!pending_.empty() && now >= Deadline()) Decode(true);
-  if (now >= lastByte_ + escDelay_) mode_ = Mode::kKeys;
+  if (now >= lastByte_ + escDelay_) {
+    mode_ = Mode::kKeys;
+    longHead_.clear();
+  }
   pending_ += bytes;
   lastByte_ = now;
   Decode(false);
@@ -113,7 +116,10 @@ void KeyDecoder::Decode(bool flush) {
     if (!took) return;
   }
   // Everything delivered after the delay: the input has paused.
-  if (flush) mode_ = Mode::kKeys;
+  if (flush) {
+    mode_ = Mode::kKeys;
+    longHead_.clear();
+  }
 }
 
 size_t KeyDecoder::ControlSequenceRun() const {
@@ -208,12 +214,14 @@ void KeyDecoder::TakeControlRest() {
   }
   mode_ = Mode::kKeys;
   if (!IsFinal(Byte(pending_, i))) {
+    longHead_.clear();
     Take(i, std::nullopt);
     return;
   }
   longHead_ += pending_[i];
   bool handled = false;
   const std::optional<PcKey> key = FinishedSequence(longHead_, longCut_, handled);
+  longHead_.clear();
   Take(i + 1, key);
 }
 
@@ -275,9 +283,9 @@ bool KeyDecoder::TakeEscape(bool flush) {
   }
   // A defined sequence that stops before a control sequence's final byte (as
   // the newer mouse report's Esc [ < does) gives way to the whole sequence.
-  const bool mayBeReport = defined && defined <= ControlSequenceRun();
-  const size_t control = defined && !mayBeReport ? 0 : ControlSequenceLength();
   const size_t run = ControlSequenceRun();
+  const bool mayBeReport = defined && defined <= run;
+  const size_t control = defined && !mayBeReport ? 0 : ControlSequenceLength();
   if (run >= Kept() && (control == kIncomplete || control == 0)) {
     // Longer than any key: followed to its end without keeping it. Ended by a
     // byte outside its shape, it is dropped, and the byte begins what follows.
