@@ -120,6 +120,8 @@ if [ -x /usr/bin/time ]; then
   }
   keys 1000 >"$work/few.script"
   keys 300000 >"$work/many.script"
+  # (AddressSanitizer's quarantine of freed memory would count too: none.)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0
   few=$(/usr/bin/time -f %M timeout 60 "$replay" "$work/few.script" 2>&1 >/dev/null | tail -n 1)
   many=$(/usr/bin/time -f %M timeout 60 "$replay" "$work/many.script" 2>&1 >/dev/null | tail -n 1)
   if ! [ "$few" -gt 0 ] 2>/dev/null || ! [ "$many" -gt 0 ] 2>/dev/null; then
@@ -138,7 +140,7 @@ fi
 # or with a message on stderr and status 1 (or 2, or the loader's 127).
 { printf 'key Space\ntext '; head -c 65000 /dev/zero | tr '\0' 'x'; printf '\ndump\n'; } \
   >"$work/big_text.script"
-if (ulimit -v 1000000 && "$replay" "$work/ok.script") >/dev/null 2>&1; then
+if { (ulimit -v 1000000 && "$replay" "$work/ok.script") >/dev/null 2>&1; } 2>/dev/null; then
   oom_seen=0
   for kb in $(seq 4000 250 12000); do
     (ulimit -v "$kb" && exec timeout 10 "$replay" "$work/big_text.script") \
