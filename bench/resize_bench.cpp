@@ -1,9 +1,10 @@
 // The cost of a resize of the real terminal device, block after block: the
 // device on a pseudo-terminal whose size changes 10,000 times (each a
 // SIGWINCH, a new size and a full redraw of a filled screen), a thread
-// reading what it writes. Prints the microseconds per resize of each block of
-// 1,000 and the ratio of the last block to the first, from the same run: a
-// cost that grows with the resizes shows as a ratio above 1.
+// reading what it writes. Prints the median microseconds of a resize in each
+// block of 1,000, the resident memory after it, and the ratio of the last
+// block's median to the first's, from the same run: a cost that grows with the
+// resizes shows as a ratio above 1.
 //
 // Usage: resize_bench [RESIZES]   (default 10000)
 #include <fcntl.h>
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     kelvara::TtyDevice device(slave, slave, "xterm-256color");
     kelvara::Screen screen;
     for (int r = 1; r <= 25; ++r) {
-      screen.SetColours(r % 16, (r / 2) % 8);
+      screen.SetColours(static_cast<kelvara::Colour>(r % 16),
+                        static_cast<kelvara::Colour>((r / 2) % 8));
       screen.Move(r, 1);
       for (int c = 1; c <= 80; ++c) {
         if (r == 25 && c == 80) break;
@@ -77,19 +79,23 @@ int main(int argc, char** argv) {
       }
     }
     device.Present(screen, false);
-    auto start = Clock::now();
+    std::vector<double> block;
     for (long i = 1; i <= resizes; ++i) {
+      const auto start = Clock::now();
       // Sizes from 80x25 to 119x39, the screen centred in each.
       ws.ws_row = static_cast<unsigned short>(25 + i % 15);
       ws.ws_col = static_cast<unsigned short>(80 + (i * 7) % 40);
       ioctl(master, TIOCSWINSZ, &ws);
       raise(SIGWINCH);  // held by the device until it looks at its signals
       device.Present(screen, false);
+      block.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
       if (i % kBlock == 0) {
-        const auto now = Clock::now();
-        perBlock.push_back(std::chrono::duration<double, std::micro>(now - start).count() / kBlock);
+        // The median: a resize the shared machine held up says nothing of
+        // the device.
+        std::nth_element(block.begin(), block.begin() + kBlock / 2, block.end());
+        perBlock.push_back(block[kBlock / 2]);
         memory.push_back(ResidentKb());
-        start = now;
+        block.clear();
       }
     }
     device.Close(nullptr);
@@ -98,9 +104,9 @@ int main(int argc, char** argv) {
   close(slave);
   reader.join();
   close(master);
-  std::printf("resizes  us/resize  resident kB\n");
+  std::printf("resizes  us/resize (median)  resident kB\n");
   for (size_t b = 0; b < perBlock.size(); ++b) {
-    std::printf("%7ld  %9.1f  %11ld\n", static_cast<long>((b + 1) * kBlock), perBlock[b],
+    std::printf("%7ld  %18.1f  %11ld\n", static_cast<long>((b + 1) * kBlock), perBlock[b],
                 memory[b]);
   }
   if (perBlock.size() >= 2) {
