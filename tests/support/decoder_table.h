@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pc_keys.h"
 #include "devices/tty_codes/key_decoder.h"
 #include "devices/tty_codes/keymap.h"
 
@@ -37,6 +38,14 @@ struct DecodeCase {
 };
 
 inline constexpr double kDelay = 0.025;
+
+// The press that types `c`, and a key of the replay scripts by its name.
+inline PcKey Ch(char c) {
+  return KeyForChar(static_cast<uint8_t>(c));
+}
+inline PcKey Named(const char* name) {
+  return KeyByName(name).value_or(PcKey{});
+}
 
 // A decoder with the key strings of xterm's terminfo entry (keys the PC lacks
 // among them: F13, which is Shift+F1 there, and Ctrl+Up) and those known

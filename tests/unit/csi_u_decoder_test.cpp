@@ -15,15 +15,11 @@
 namespace kelvara {
 namespace {
 
+using decoder_table::Ch;
 using decoder_table::DecodeCase;
+using decoder_table::Named;
 using decoder_table::XtermDecoder;
 
-PcKey Ch(char c) {
-  return KeyForChar(static_cast<uint8_t>(c));
-}
-PcKey Named(const char* name) {
-  return KeyByName(name).value_or(PcKey{});
-}
 constexpr PcKey Scan(uint8_t scan, uint8_t shifts = 0) {
   return PcKey{0, scan, shifts};
 }

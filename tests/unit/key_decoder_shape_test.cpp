@@ -13,16 +13,11 @@
 namespace kelvara {
 namespace {
 
+using decoder_table::Ch;
 using decoder_table::DecodeCase;
 using decoder_table::kDelay;
+using decoder_table::Named;
 using decoder_table::XtermDecoder;
-
-PcKey Ch(char c) {
-  return KeyForChar(static_cast<uint8_t>(c));
-}
-PcKey Named(const char* name) {
-  return KeyByName(name).value_or(PcKey{});
-}
 
 std::string Repeat(const std::string& s, size_t times) {
   std::string out;

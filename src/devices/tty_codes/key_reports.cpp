@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/cp437.h"
 #include "devices/tty_codes/keymap.h"
 #include "devices/web/web_keys.h"
 
@@ -141,26 +142,6 @@ uint8_t ProtocolShifts(uint32_t modifiers) {
   return static_cast<uint8_t>(bits);
 }
 
-std::string Utf8(char32_t ch) {
-  std::string s;
-  if (ch < 0x80) {
-    s += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    s += static_cast<char>(0xC0 | (ch >> 6));
-    s += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    s += static_cast<char>(0xE0 | (ch >> 12));
-    s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (ch >> 18));
-    s += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return s;
-}
-
 // The press for a key by its browser name and what it types, with the
 // protocol's modifiers and event. A release gives none, and so does a repeat
 // of a modifier held alone (its press has ended the Pause already); a repeat
@@ -213,7 +194,8 @@ std::optional<PcKey> TextPress(char32_t key, char32_t shifted, char32_t base, ui
   if (typed >= 'a' && typed <= 'z' && (caps != (shift && shifted == 0))) typed -= 32;
   if (typed >= 'A' && typed <= 'Z' && caps && shift && shifted != 0) typed += 32;
   const std::string place = PlaceOf(base != 0 ? base : key);
-  const std::string text = Utf8(typed);
+  std::string text;
+  AppendUtf8(text, typed);
   return Press(place, text, modifiers, event);
 }
 
