@@ -128,7 +128,12 @@ PY
 watch() { (cd "$WORK" && python3 watch.py "$WORK/kitty.sock" "$TIMEOUT" "$@"); }
 wait_for() { watch "seen $1"; }
 command -v python3 >/dev/null || skip "python3 is not installed"
-wait_for "KVR (Kelvara) v1.01" || fail "no title screen in kitty: $(head -c 300 "$WORK/kitty.log")"
+if ! wait_for "KVR (Kelvara) v1.01"; then
+  # A kitty that could not open its window (no OpenGL on this display) is
+  # missing as much as one not installed.
+  kill -0 "$kitty_pid" 2>/dev/null || skip "kitty did not start: $(head -c 300 "$WORK/kitty.log")"
+  fail "no title screen in kitty: $(head -c 300 "$WORK/kitty.log")"
+fi
 window=$(xdotool search --pid "$kitty_pid" 2>/dev/null | head -1)
 [ -n "$window" ] || fail "no kitty window"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
