@@ -140,7 +140,11 @@ fi
 # or with a message on stderr and status 1 (or 2, or the loader's 127).
 { printf 'key Space\ntext '; head -c 65000 /dev/zero | tr '\0' 'x'; printf '\ndump\n'; } \
   >"$work/big_text.script"
-if { (ulimit -v 1000000 && "$replay" "$work/ok.script") >/dev/null 2>&1; } 2>/dev/null; then
+# Only for the runner itself: an emulator or node in between (a wrapper
+# script) has limits of its own to start under.
+if [ "$(head -c 4 "$replay")" != $'\x7fELF' ]; then
+  echo "skipped: out of memory (the runner is started through $(head -n 1 "$replay" | cut -c 3-))"
+elif { (ulimit -v 1000000 && "$replay" "$work/ok.script") >/dev/null 2>&1; } 2>/dev/null; then
   oom_seen=0
   for kb in $(seq 4000 250 12000); do
     (ulimit -v "$kb" && exec timeout 10 "$replay" "$work/big_text.script") \
@@ -153,15 +157,7 @@ if { (ulimit -v 1000000 && "$replay" "$work/ok.script") >/dev/null 2>&1; } 2>/de
     esac
     grep -q '^kelvara-replay: out of memory$' "$work/oom.err" && oom_seen=1
   done
-  if [ "$oom_seen" = 1 ]; then
-    echo "ok: out of memory"
-  elif [ "$(head -c 4 "$replay")" = $'\x7fELF' ]; then
-    fail "oom: no limit ran out of memory"
-  else
-    # An emulator or node in between (a wrapper script): no limit may fall
-    # between what it needs to start and what the script needs.
-    echo "ok: out of memory (no limit ran out of memory here; no abort either)"
-  fi
+  [ "$oom_seen" = 1 ] && echo "ok: out of memory" || fail "oom: no limit ran out of memory"
 else
   echo "skipped: out of memory (the runner does not start under a memory limit)"
 fi
