@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "console/quoted.h"
 #include "console/screen.h"
 #include "devices/tty/tty_device.h"
 #include "shell/program.h"
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     return PrintText("KVR (Kelvara) v1.01\n");
   }
   if (argc > 1) {
-    std::fprintf(stderr, "kelvara: unknown argument '%s'\n%s", argv[1], kUsage);
+    std::fprintf(stderr, "kelvara: unknown argument '%s'\n%s", kelvara::Escaped(argv[1]).c_str(),
+                 kUsage);
     return 2;
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
       status = kelvara::RunProgram(device, &finalScreen);
     } catch (const std::exception& e) {
       device.Close();
-      std::fprintf(stderr, "kelvara: internal error: %s\n", e.what());
+      std::fprintf(stderr, "kelvara: internal error: %s\n", kelvara::Escaped(e.what()).c_str());
       return 70;
     }
     // The help text of the exit stays on the screen, the prompt below it.

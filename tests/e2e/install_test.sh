@@ -13,6 +13,11 @@ done
 cmp -s "$prefix/share/kelvara/KVR_INFO.DOC" "$ROOT/KVR_INFO.DOC" || fail "install: help file differs"
 [ "$("$prefix/bin/kelvara" --version)" = "KVR (Kelvara) v1.01" ] || fail "installed --version"
 ok "cmake --install --prefix puts bin/kelvara, share/kelvara/KVR_INFO.DOC, share/man/man1/kelvara.1"
+# The manual page names the help file where this install put it.
+grep -qF "$prefix/share/kelvara/KVR_INFO.DOC" "$prefix/share/man/man1/kelvara.1" ||
+  fail "install: the manual page does not name $prefix/share/kelvara/KVR_INFO.DOC"
+grep -q 'PREFIX\|@KELVARA' "$prefix/share/man/man1/kelvara.1" && fail "install: a placeholder in the manual page"
+ok "the installed manual page names the installed help file"
 
 # The program links terminfo alone where the system has it apart from curses.
 needed=$(objdump -p "$KELVARA" | awk '$1 == "NEEDED" && $2 ~ /^lib(tinfo|ncursesw?)\.so\./ {print $2}')
@@ -41,6 +46,8 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
   dpkg-deb -x "$deb" "$WORK/deb"
   [ -f "$WORK/deb/usr/share/kelvara/KVR_INFO.DOC" ] || fail "package: no help file"
   [ -f "$WORK/deb/usr/share/man/man1/kelvara.1" ] || fail "package: no manual page"
+  grep -qF "/usr/share/kelvara/KVR_INFO.DOC" "$WORK/deb/usr/share/man/man1/kelvara.1" ||
+    fail "package: the manual page does not name /usr/share/kelvara/KVR_INFO.DOC"
   [ "$("$WORK/deb/usr/bin/kelvara" --version)" = "KVR (Kelvara) v1.01" ] || fail "packaged --version"
   ok "cpack -G DEB: a package with the program, help file and manual page, and it runs"
 fi

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "console/quoted.h"
 #include "devices/tty/tty_impl.h"
 
 namespace kelvara {
@@ -75,13 +76,11 @@ int32_t BlankLook(const TermAttr& a, uint8_t pcAttr) {
 
 }  // namespace
 
-ColourPreference ColourPreferenceFromEnvironment() {
+ColourPreference ColourPreferenceFromEnvironment(std::string& warning) {
   const char* value = std::getenv("KELVARA_COLOURS");
   if (const std::optional<ColourPreference> p = ParseColourPreference(value)) return *p;
-  std::fprintf(stderr,
-               "kelvara: KELVARA_COLOURS=%s is not known (\"pc\" or \"terminal\"); the PC's "
-               "colours are shown\n",
-               value);
+  warning = "kelvara: KELVARA_COLOURS=" + Escaped(value) +
+            " is not known (\"pc\" or \"terminal\"); the PC's colours are shown\n";
   return ColourPreference::Pc;
 }
 

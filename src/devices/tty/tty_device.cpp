@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "console/quoted.h"
 #include "devices/tty/tty_impl.h"
 #include "devices/tty_codes/ascii_stand_ins.h"
 
@@ -49,16 +50,18 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
     throw TtyError(
         "TERM is not set; set it to the terminal's type, for example TERM=xterm-256color");
   }
-  colourPreference = ColourPreferenceFromEnvironment();
+  colourPreference = ColourPreferenceFromEnvironment(colourWarning);
   switch (LoadEntry(type, outFd)) {
     case EntryLoad::Loaded:
       haveEntry = true;
       break;
     case EntryLoad::Unusable:
-      throw TtyError(std::string("the terminal type \"") + type +
+      ShowColourWarning();
+      throw TtyError("the terminal type \"" + Escaped(type) +
                      "\" (TERM) cannot show a screen; a full-screen terminal is needed");
     case EntryLoad::Unknown:
-      throw TtyError(std::string("the terminal type \"") + type +
+      ShowColourWarning();
+      throw TtyError("the terminal type \"" + Escaped(type) +
                      "\" (TERM) is not known to this system's terminal database; set TERM to a "
                      "known type, for example TERM=xterm-256color");
   }
@@ -66,7 +69,8 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   if (cup.empty()) {
     ReleaseEntry();
     haveEntry = false;
-    throw TtyError(std::string("the terminal type \"") + type +
+    ShowColourWarning();
+    throw TtyError("the terminal type \"" + Escaped(type) +
                    "\" cannot place the cursor; a full-screen terminal is needed");
   }
   InstallSignals();
@@ -120,6 +124,7 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   Write(out.data(), out.size(), true);
   out.clear();
   tookOver = true;
+  AskKeyboardProtocol();
 }
 
 void TtyDevice::Impl::Close(const Screen* finalScreen) {
@@ -138,6 +143,16 @@ void TtyDevice::Impl::Close(const Screen* finalScreen) {
   writeFd = -1;
   if (haveEntry) ReleaseEntry();
   haveEntry = false;
+  // Said once the terminal is the shell's again, below the last screen,
+  // where it is read.
+  ShowColourWarning();
+}
+
+void TtyDevice::Impl::ShowColourWarning() {
+  if (colourWarning.empty()) return;
+  std::fputs(colourWarning.c_str(), stderr);
+  std::fflush(stderr);
+  colourWarning.clear();
 }
 
 // --- the device ---

@@ -4,6 +4,7 @@
 //   tty_output.cpp   frames: cells, cursor, the size notice, the final screen
 //   colour_encoding.cpp  a cell's attributes and colours as the terminal's codes
 //   tty_signals.cpp  the signals that end the run, and the terminal's size
+//   tty_keyboard.cpp the progressive keyboard protocol: asked, pushed, popped
 //   terminfo.cpp     the terminal's entry in the terminfo database
 //   terminfo_keys.cpp  the key strings of the terminal's entry
 //   terminal_quirks.*  colour modes, the bottom-right cell, the bell
@@ -76,9 +77,9 @@ termios ProgramModes(const termios& found);
 // ESCDELAY when it is a number of milliseconds, else 25.
 double EscDelayMs(const char* escdelay);
 
-// The PC colours the user asked for (KELVARA_COLOURS); an unknown value is
-// reported on stderr (before the terminal is taken over) and the PC's taken.
-ColourPreference ColourPreferenceFromEnvironment();
+// The PC colours the user asked for (KELVARA_COLOURS); for an unknown value
+// the PC's, and `warning` says so (a line for stderr, the value escaped).
+ColourPreference ColourPreferenceFromEnvironment(std::string& warning);
 
 // A cell as the terminal is known to show it. A blank glyph shows only its
 // background: `blank` says which (BlankLook), so blanks in other foregrounds
@@ -138,6 +139,17 @@ struct TtyDevice::Impl {
   // ends the run when the terminal has gone.
   void ReadInput(short events);
 
+  // --- the keyboard protocol (tty_keyboard.cpp) ---
+  // Asks whether the terminal has the progressive keyboard protocol.
+  void AskKeyboardProtocol();
+  // After input was read: the answers to the query, the protocol pushed when
+  // it is there.
+  void TakeReplies();
+  // The protocol's flags pushed again, and popped, into `out` (nothing when
+  // the protocol is not pushed).
+  void PushKeyboard();
+  void PopKeyboard();
+
   // --- output (tty_output.cpp) ---
   // The capabilities of the output and, from them, its colours.
   void SetUpOutput(const char* term);
@@ -170,6 +182,8 @@ struct TtyDevice::Impl {
   void SetBlankAttr(uint8_t pcAttr);
 
   void Close(const Screen* finalScreen);
+  // The KELVARA_COLOURS warning on stderr, once.
+  void ShowColourWarning();
 
   int inFd;
   int outFd;
@@ -194,6 +208,10 @@ struct TtyDevice::Impl {
   std::map<int, struct sigaction> savedActions;
 
   std::optional<KeyDecoder> keys;
+  // The keyboard protocol: asked (no answer yet), not there or not wanted
+  // (the legacy keys), or pushed.
+  enum class Keyboard { Asked, Legacy, Pushed } keyboard = Keyboard::Legacy;
+  double keyboardAskedAt = 0;
 
   // Terminal capabilities.
   std::string cup, sgr0, bold, blink, rev, civis, cnorm, clear, bel, setaf, setab, op, smcup, rmcup,
@@ -203,6 +221,7 @@ struct TtyDevice::Impl {
   std::string cupMove, scratch;  // the last cursor position's string
   int cupY = -1, cupX = -1;
   ColourPreference colourPreference = ColourPreference::Pc;
+  std::string colourWarning;  // for after the terminal is given back
   ColourMode colourMode = ColourMode::Monochrome;
   ColourRule colourRule = nullptr;
   std::array<TermAttr, 256> termAttrs{};  // colourRule of every PC attribute

@@ -65,6 +65,7 @@ void TtyDevice::Impl::ReadInput(short events) {
   const ssize_t n = ::read(inFd, buffer, sizeof buffer);
   if (n > 0) {
     keys->Feed(std::string_view(buffer, static_cast<size_t>(n)), SecondsSinceStart());
+    TakeReplies();
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;

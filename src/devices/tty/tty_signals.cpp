@@ -133,7 +133,15 @@ bool TtyDevice::Impl::InForeground() const {
 }
 
 void TtyDevice::Impl::EmitTakeOver(bool enterScreen) {
-  if (enterScreen) Emit(smcup);
+  if (enterScreen) {
+    Emit(smcup);
+    PushKeyboard();  // on the alternate screen, whose keyboard flags are its own
+  } else {
+    // Stopped from outside, the flags stayed pushed, unless the terminal was
+    // reset meanwhile: popped and pushed, they are pushed once either way.
+    PopKeyboard();
+    PushKeyboard();
+  }
   // A known state whatever ran before: the plain character set, insert mode
   // off, the margins as the entry has them.
   Emit(enacs);
@@ -147,6 +155,7 @@ void TtyDevice::Impl::EmitGiveBack() {
   // the normal screen, the cursor at the start of the last line for the
   // shell's prompt (where the terminal has no alternate screen, below the
   // frame left on it).
+  PopKeyboard();
   Emit(sgr0);
   Emit(op);
   Emit(cnorm);
