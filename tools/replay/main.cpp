@@ -6,6 +6,11 @@
 // out.
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -78,6 +83,11 @@ int Run(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as on every other system: no line feed made CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   if (argc != 2) {
     std::fprintf(stderr, "usage: kelvara-replay SCRIPT\n");
     return 2;
