@@ -27,7 +27,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # /usr/lib/wine), in a wine prefix of the build's own, made at the first run.
 # Without wine the build still works and the tests say they are skipped.
 find_program(KELVARA_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+set(KELVARA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 if(KELVARA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${KELVARA_WINE} ${CMAKE_BINARY_DIR}/wine-prefix)
+      ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${KELVARA_WINE} ${KELVARA_WINE_PREFIX})
 endif()
