@@ -16,10 +16,16 @@ server=$(dirname "$wine")/wineserver
 [ -x "$server" ] || server=wineserver
 mkdir -p "$prefix"
 "$server" -p10 </dev/null >/dev/null 2>&1 || true
-if [ ! -f "$prefix/system.reg" ]; then
+# The prefix is ready once wineboot has made it (wine writes its registry
+# files later, when its server ends). Wine's services started meanwhile must
+# not inherit the lock.
+if [ ! -f "$prefix/.made" ]; then
   (
     flock 9
-    [ -f "$prefix/system.reg" ] || "$wine" wineboot --init </dev/null >/dev/null 2>&1 || true
+    if [ ! -f "$prefix/.made" ]; then
+      "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&- || true
+      touch "$prefix/.made"
+    fi
   ) 9>"$prefix.lock"
 fi
 exec "$wine" "$@"
