@@ -3,9 +3,9 @@
  * in the window with one WriteConsoleOutputW and waits on the console input
  * for a key. Under wine its start, frame and idle are wine's own cost.
  * Usage: anchor.exe DUMP */
-#include <windows.h>
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 int wmain(int argc, wchar_t** argv) {
   static CHAR_INFO cells[25 * 80];
