@@ -82,5 +82,18 @@ TEST(ConsoleCells, VtSequencesCarryThePaletteIn24BitColour) {
   EXPECT_EQ(VtColours(0x70), u"\x1b[38;2;0;0;0;48;2;170;170;170m");
 }
 
+TEST(ConsoleCells, AVtFrameMovesOnceARunAndSetsColoursOnlyWhereTheyChange) {
+  const ConsoleCell cells[] = {{u'\u2554', 0x1F}, {u'\u2550', 0x1F}, {u'K', 0x1E}};
+  std::u16string text;
+  uint16_t attribute = kNoAttribute;
+  AppendVtRun(text, 3, 11, cells, 3, attribute);
+  EXPECT_EQ(text, u"\x1b[3;11H" + VtColours(0x1F) + u"\u2554\u2550" + VtColours(0x1E) + u"K");
+  EXPECT_EQ(attribute, 0x1E);
+  // The next run in the colours set last: the move and the glyphs alone.
+  text.clear();
+  AppendVtRun(text, 27, 90, cells + 2, 1, attribute);
+  EXPECT_EQ(text, u"\x1b[27;90HK");
+}
+
 }  // namespace
 }  // namespace kelvara

@@ -62,4 +62,16 @@ std::u16string VtColours(uint16_t attribute) {
          Rgb(kPcPalette[(attribute >> 4) & 7]) + u'm';
 }
 
+void AppendVtRun(std::u16string& text, int row, int col, const ConsoleCell* cells, int count,
+                 uint16_t& attribute) {
+  text += VtMoveTo(row, col);
+  for (int i = 0; i < count; ++i) {
+    if (cells[i].attribute != attribute) {
+      attribute = cells[i].attribute;
+      text += VtColours(attribute);
+    }
+    text += cells[i].glyph;
+  }
+}
+
 }  // namespace kelvara

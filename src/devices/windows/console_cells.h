@@ -50,4 +50,12 @@ std::vector<CellRun> ChangedRuns(const ConsoleCell* shown, const ConsoleCell* wa
 std::u16string VtMoveTo(int row, int col);
 std::u16string VtColours(uint16_t attribute);
 
+// Appends to `text` the VT text that writes `count` cells from (row, col),
+// 1-based: a cursor move, then each glyph, its colours set where they differ
+// from `attribute` (the colours set last, kNoAttribute before any), which it
+// keeps up to date.
+inline constexpr uint16_t kNoAttribute = 0xFFFF;
+void AppendVtRun(std::u16string& text, int row, int col, const ConsoleCell* cells, int count,
+                 uint16_t& attribute);
+
 }  // namespace kelvara

@@ -128,7 +128,7 @@ void WindowsConsoleDevice::Impl::Draw() {
   const Screen& model = *source;
   if (!valid) ClearWindow();
   std::u16string text;  // the frame as VT text
-  uint16_t attribute = 0xFFFF;
+  uint16_t attribute = kNoAttribute;
   for (int r = 0; r < kRows; ++r) {
     if (valid && model.RowVersion(r + 1) <= version) continue;
     std::array<ConsoleCell, kCols> wanted;
@@ -143,15 +143,8 @@ void WindowsConsoleDevice::Impl::Draw() {
         WriteRun(r, run);
         continue;
       }
-      text += VtMoveTo(top + r + 1, left + run.first + 1);
-      for (int c = run.first; c <= run.last; ++c) {
-        const ConsoleCell& cell = now[static_cast<size_t>(c)];
-        if (cell.attribute != attribute) {
-          attribute = cell.attribute;
-          text += VtColours(attribute);
-        }
-        text += cell.glyph;
-      }
+      AppendVtRun(text, top + r + 1, left + run.first + 1, &now[static_cast<size_t>(run.first)],
+                  run.last - run.first + 1, attribute);
     }
   }
   if (!text.empty()) {

@@ -11,6 +11,7 @@
 //   shift TEXT      waits until TEXT shows (10 s at most), presses and releases
 //                   Shift, and answers with the milliseconds until TEXT is gone
 //   vanish TEXT     the same without pressing anything
+//   ctrl-c-numlock  Ctrl+C pressed and released with Num Lock on
 // When PROGRAM ends, the console's state goes to DIR/after and its exit status
 // to DIR/status; the probe ends with that status.
 #include <windows.h>
@@ -97,18 +98,37 @@ std::string ScreenReport() {
   return out;
 }
 
-void PressShift(HANDLE in) {
-  INPUT_RECORD r[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    r[i].EventType = KEY_EVENT;
-    r[i].Event.KeyEvent.bKeyDown = i == 0;
-    r[i].Event.KeyEvent.wRepeatCount = 1;
-    r[i].Event.KeyEvent.wVirtualKeyCode = VK_SHIFT;
-    r[i].Event.KeyEvent.wVirtualScanCode = 0x2A;
-    r[i].Event.KeyEvent.dwControlKeyState = i == 0 ? SHIFT_PRESSED : 0;
-  }
+INPUT_RECORD KeyEvent(bool down, WORD vk, WORD scan, wchar_t ch, DWORD state) {
+  INPUT_RECORD r{};
+  r.EventType = KEY_EVENT;
+  r.Event.KeyEvent.bKeyDown = down;
+  r.Event.KeyEvent.wRepeatCount = 1;
+  r.Event.KeyEvent.wVirtualKeyCode = vk;
+  r.Event.KeyEvent.wVirtualScanCode = scan;
+  r.Event.KeyEvent.uChar.UnicodeChar = ch;
+  r.Event.KeyEvent.dwControlKeyState = state;
+  return r;
+}
+
+void Press(HANDLE in, const INPUT_RECORD* records, DWORD count) {
   DWORD written = 0;
-  WriteConsoleInputW(in, r, 2, &written);
+  WriteConsoleInputW(in, records, count, &written);
+}
+
+void PressShift(HANDLE in) {
+  const INPUT_RECORD r[] = {KeyEvent(true, VK_SHIFT, 0x2A, 0, SHIFT_PRESSED),
+                            KeyEvent(false, VK_SHIFT, 0x2A, 0, 0)};
+  Press(in, r, 2);
+}
+
+// As a keyboard with Num Lock on gives it: the trap of the program does not
+// take it, so in an entry it is the break.
+void PressCtrlCWithNumLock(HANDLE in) {
+  const DWORD ctrl = LEFT_CTRL_PRESSED | NUMLOCK_ON;
+  const INPUT_RECORD r[] = {KeyEvent(true, VK_CONTROL, 0x1D, 0, ctrl),
+                            KeyEvent(true, 'C', 0x2E, 3, ctrl), KeyEvent(false, 'C', 0x2E, 3, ctrl),
+                            KeyEvent(false, VK_CONTROL, 0x1D, 0, NUMLOCK_ON)};
+  Press(in, r, 4);
 }
 
 // Waits until `text` shows, presses Shift when asked, and answers with the
@@ -227,6 +247,9 @@ int wmain(int argc, wchar_t** argv) {
       answer = ScreenReport();
     } else if (command.rfind("shift ", 0) == 0) {
       answer = Vanish(in, Wide(command.substr(6)), true);
+    } else if (command == "ctrl-c-numlock") {
+      PressCtrlCWithNumLock(in);
+      answer = "pressed\n";
     } else if (command.rfind("vanish ", 0) == 0) {
       answer = Vanish(in, Wide(command.substr(7)), false);
     } else {

@@ -177,6 +177,25 @@ console_unchanged main
 wait_for_text "Thank you for using Kelvara." || fail "the help text's last page did not stay"
 ok "item 9: the help paged to its end, status 0, the console and the terminal as they were"
 
+# --- the break: Ctrl+C with Num Lock on is not the trap's key, as on the PC ---
+start_shell 100 30
+run_probe break
+tm send-keys -t e2e x 2
+wait_for_text "Enter capacitance" || fail "no capacitance entry"
+ask break ctrl-c-numlock >/dev/null || fail "the probe did not press Ctrl+C"
+wait_for_text "Hit any key to return to system" || fail "no break report"
+# Keys within a moment of the report are emptied out: Space until one ends it.
+end=$((SECONDS + TIMEOUT))
+until [ -s "$WORK/break.status" ] || ((SECONDS >= end)); do
+  tm send-keys -t e2e Space
+  sleep 0.2
+done
+wait_file "$WORK/break.status" || fail "a key did not end the run after the break"
+[ "$(cat "$WORK/break.status")" = 1 ] || fail "status $(cat "$WORK/break.status") after the break"
+console_unchanged break
+wait_for_text "*Break*" || fail "the break report did not stay"
+ok "the break report: *Break*, a key, status 1, and the console as it was"
+
 # --- a window smaller than 80x25 ---
 for quit in q C-c; do
   start_shell 70 20
