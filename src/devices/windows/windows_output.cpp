@@ -1,5 +1,6 @@
 // Writing the console: the program's own screen buffer, the model's changed
 // cells in their colours, the cursor, the size notice and the final screen.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
