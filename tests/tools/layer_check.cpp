@@ -14,6 +14,11 @@
 // Every fault is one line, "FILE:LINE: what", e.g.
 //   src/console/screen.cpp:2: console may not include widgets/widgets.h
 // Exit status 0 when the tree keeps the rules, 1 when it does not, 2 on misuse.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -338,6 +343,11 @@ void CheckReadme(const fs::path& root, const Table& table, Faults& faults) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as on every other system: no line feed made CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   if (argc != 2) {
     std::cerr << "usage: layer_check ROOT\n";
     return 2;

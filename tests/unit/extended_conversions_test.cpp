@@ -201,8 +201,9 @@ TEST(ExtendedAgainstX87, ConversionsIn) {
     if (!(Extended(d).Bits() == BitsOf(d))) differences.Add("double", std::to_string(dbl));
     const auto n = static_cast<long long>(g.Bits() >> g.Uniform(0, 63)) * (g.Coin() ? 1 : -1);
     const int small = static_cast<int>(n);
+    const long asLong = static_cast<long>(n);  // 32 bits on Windows
     if (!(Extended(n).Bits() == BitsOf(static_cast<long double>(n))) ||
-        !(Extended(static_cast<long>(n)).Bits() == BitsOf(static_cast<long double>(n))) ||
+        !(Extended(asLong).Bits() == BitsOf(static_cast<long double>(asLong))) ||
         !(Extended(small).Bits() == BitsOf(static_cast<long double>(small)))) {
       differences.Add("integer", std::to_string(n));
     }

@@ -207,6 +207,16 @@ constexpr bool kHasExtended = true;
 constexpr bool kHasExtended = false;
 #endif
 
+// The C library is the reference only where its long double functions are
+// (nearly) correctly rounded, as GNU's are; mingw-w64's e^x flushes tiny
+// results to zero and its sine and cosine are the x87's own instructions, far
+// out for large arguments.
+#if defined(__GLIBC__)
+constexpr bool kAccurateCLibrary = true;
+#else
+constexpr bool kAccurateCLibrary = false;
+#endif
+
 // The place of a finite value among all finite values of its sign.
 __extension__ typedef __int128 i128;
 i128 Ordinal(ExtendedBits b) {
@@ -263,6 +273,7 @@ float RandomFloat(std::mt19937_64& rng, double low, double high) {
 TEST(ExtendedMathAgainstTheCLibrary, Exponential) {
   if (!kHasExtended)
     GTEST_SKIP() << "long double is not the x87 format here: nothing to compare with";
+  if (!kAccurateCLibrary) GTEST_SKIP() << "this C library's long double functions are no reference";
   std::mt19937_64 rng(11);
   Tally rc, tiny, oneMinus, edges;
   oneMinus.unitsApart = false;
@@ -300,6 +311,7 @@ constexpr long double kDegreesPerRadian = 57.29577951308232;
 TEST(ExtendedMathAgainstTheCLibrary, SineAndCosine) {
   if (!kHasExtended)
     GTEST_SKIP() << "long double is not the x87 format here: nothing to compare with";
+  if (!kAccurateCLibrary) GTEST_SKIP() << "this C library's long double functions are no reference";
   std::mt19937_64 rng(12);
   Tally sin90, cos90, sinDeg, cosDeg, sinHuge, cosHuge;
   for (int i = 0; i < kValues; ++i) {

@@ -6,6 +6,11 @@
 // out.
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -43,6 +48,10 @@ int Run(const char* path) {
                  shown.c_str());
     return 2;
   }
+#elif defined(_WIN32)
+  // Windows has no /dev/stdin: the name means the standard input, as it does
+  // on the systems that have it.
+  const bool standardInput = !file && std::string_view(path) == "/dev/stdin";
 #else
   const bool standardInput = false;
 #endif
@@ -78,6 +87,13 @@ int Run(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as on every other system: no line feed made CR LF on the
+  // way out, and none made of CR LF, no Ctrl+Z taken for the end on the way in.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   if (argc != 2) {
     std::fprintf(stderr, "usage: kelvara-replay SCRIPT\n");
     return 2;

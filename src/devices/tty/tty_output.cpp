@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/device_common.h"
 #include "devices/tty/tty_impl.h"
 
 namespace kelvara {
@@ -48,44 +49,8 @@ bool TtyDevice::Impl::Write(const char* data, size_t size, bool closing) {
   return true;
 }
 
-namespace {
-
-// `text` in lines of at most `width` columns, broken between words; a word
-// longer than a line is cut.
-std::vector<std::string> WrapText(const std::string& text, size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t space = text.find(' ', at);
-    std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
-    at = space == std::string::npos ? text.size() : space + 1;
-    while (word.size() > width) {
-      if (!line.empty()) lines.push_back(std::move(line));
-      line.clear();
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
-    }
-    if (word.empty()) continue;
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
-}  // namespace
-
 void TtyDevice::Impl::ShowSizeMessage() {
-  const std::string text = "Kelvara needs a terminal of at least 80x25; this one is " +
-                           std::to_string(cols) + "x" + std::to_string(rows) +
-                           ". Enlarge it, or press q or Ctrl+C to quit.";
-  std::vector<std::string> lines = WrapText(text, static_cast<size_t>(cols));
-  if (lines.size() > static_cast<size_t>(rows)) lines.resize(static_cast<size_t>(rows));
+  const std::vector<std::string> lines = SizeNoticeLines(cols, rows, "terminal");
   Emit(sgr0);
   attr = TermAttr{};
   attrKnown = true;
@@ -340,21 +305,8 @@ void TtyDevice::Impl::PrintFinalScreen(const Screen& s) {
   // the frame, centred: it is cleared first so the text stands at the top.
   std::string text;
   if (smcup.empty()) text += clear;
-  int last = 0;
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
-      const uint8_t ch = s.At(r, c).ch;
-      if (ch != ' ' && ch != 0 && ch != 255) last = r;
-    }
-  }
-  for (int r = 1; r <= last; ++r) {
-    int width = kCols;
-    while (width > 0) {
-      const uint8_t ch = s.At(r, width).ch;
-      if (ch != ' ' && ch != 0 && ch != 255) break;
-      --width;
-    }
-    for (int c = 1; c <= width; ++c) text += glyphs[s.At(r, c).ch];
+  for (const std::string& row : FinalScreenRows(s)) {
+    for (char ch : row) text += glyphs[static_cast<uint8_t>(ch)];
     text += '\n';
   }
   Write(text.data(), text.size(), true);

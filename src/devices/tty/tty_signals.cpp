@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "console/device_common.h"
 #include "devices/tty/tty_impl.h"
 
 namespace kelvara {
@@ -255,7 +256,7 @@ void TtyDevice::Impl::WaitForSizeChange() {
     const std::optional<short> events = Block(nullptr);
     if (events && *events != 0) ReadInput(*events);
     while (const std::optional<PcKey> key = keys->Next(SecondsSinceStart())) {
-      if (key->code == 'q' || key->code == 'Q' || key->code == 3) {
+      if (QuitsSizeNotice(*key)) {
         interrupted = true;
         throw InputEnded{0};
       }
