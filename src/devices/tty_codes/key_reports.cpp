@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/ui_keys.h"
 #include "devices/tty_codes/keymap.h"
-#include "devices/web/web_keys.h"
 
 namespace kelvara {
 
@@ -150,7 +150,7 @@ std::optional<PcKey> Press(std::string_view code, std::string_view text, uint32_
                            uint32_t event) {
   if (event == kRelease) return std::nullopt;
   if (event == kRepeat && IsModifierKey(code)) return std::nullopt;
-  BrowserKey press;
+  UiKeyPress press;
   press.code = code;
   press.key = text;
   press.shift = (modifiers & kShiftBit) != 0;
@@ -158,7 +158,7 @@ std::optional<PcKey> Press(std::string_view code, std::string_view text, uint32_
   press.ctrl = (modifiers & kCtrlBit) != 0;
   press.capsLock = (modifiers & kCapsLockBit) != 0;
   press.numLock = (modifiers & kNumLockBit) != 0;
-  return PcKeyForBrowser(press);
+  return PcKeyForUiKey(press);
 }
 
 // A key that types a character: `key` as the layout has it unshifted,

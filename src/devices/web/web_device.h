@@ -29,7 +29,7 @@ class WebDevice : public Device {
     Key,            // a PC key; the page keeps the browser from acting on it too
     ModifierAlone,  // Shift, Ctrl or Alt by itself: ends a Pause, and the browser keeps it
   };
-  PressKind Press(const BrowserKey& press);
+  PressKind Press(const UiKeyPress& press);
 
   // The device the page's key events go to: that of the open console session,
   // while one is open on a WebDevice; else null, and a press goes nowhere.

@@ -1,6 +1,6 @@
 // The browser's key table: KeyboardEvent code, key and modifiers to the press
 // a PC keyboard reports.
-#include "devices/web/web_keys.h"
+#include "console/ui_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +71,12 @@ constexpr Case kCases[] = {
 
 TEST(WebKeys, TableOfPresses) {
   for (const Case& c : kCases) {
-    BrowserKey press{c.code, c.key};
+    UiKeyPress press{c.code, c.key};
     press.shift = (c.mods & 1) != 0;
     press.ctrl = (c.mods & 2) != 0;
     press.alt = (c.mods & 4) != 0;
     press.numLock = (c.mods & 8) != 0;
-    const auto key = PcKeyForBrowser(press);
+    const auto key = PcKeyForUiKey(press);
     SCOPED_TRACE(std::string(c.code) + " mods " + std::to_string(c.mods));
     if (c.pcCode < 0) {
       EXPECT_FALSE(key.has_value());
