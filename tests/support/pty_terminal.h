@@ -185,4 +185,24 @@ inline void LeaveSignalsToTheDevice() {
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
 }
 
+// The body of a forked child that runs the device on the pseudo-terminal
+// `slave`: it shows "still here" and reads keys until a q. Returns the child's
+// exit status: 0 after the q, 4 when the device threw.
+inline int RunDeviceUntilQ(int slave, const char* term) {
+  try {
+    TtyDevice device(slave, slave, term);
+    Screen screen;
+    screen.WriteItem("still here");
+    device.Present(screen, false);
+    for (;;) {
+      const auto key = device.LookForKey(kForever);
+      if (key && key->code == 'q') break;
+    }
+    device.Close(nullptr);
+    return 0;
+  } catch (...) {
+    return 4;
+  }
+}
+
 }  // namespace kelvara

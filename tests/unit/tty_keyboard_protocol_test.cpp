@@ -227,24 +227,7 @@ TEST(KeyboardProtocol, PoppedAtAStopPushedOnContinuing) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    int status = 3;
-    try {
-      TtyDevice device(slave, slave, kTerm);
-      Screen screen;
-      screen.WriteItem("still here");
-      device.Present(screen, false);
-      for (;;) {
-        const auto key = device.LookForKey(kForever);
-        if (key && key->code == 'q') {
-          status = 0;
-          break;
-        }
-      }
-      device.Close(nullptr);
-    } catch (...) {
-      status = 4;
-    }
-    _exit(status);
+    _exit(RunDeviceUntilQ(slave, kTerm));
   }
   // The child goes at the end, whatever failed.
   struct Reaper {

@@ -184,24 +184,7 @@ TEST(TerminalDevice, AskedToStopItGivesTheTerminalBackAndTakesItAgain) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    int status = 3;
-    try {
-      TtyDevice device(slave, slave, "screen");
-      Screen screen;
-      screen.WriteItem("still here");
-      device.Present(screen, false);
-      for (;;) {
-        const auto key = device.LookForKey(kForever);
-        if (key && key->code == 'q') {
-          status = 0;
-          break;
-        }
-      }
-      device.Close(nullptr);
-    } catch (...) {
-      status = 4;
-    }
-    _exit(status);
+    _exit(RunDeviceUntilQ(slave, "screen"));
   }
   std::string out;
   auto readUntil = [&](const std::string& want) {
