@@ -15,6 +15,7 @@ export const pageDir = process.env.KELVARA_PAGE_DIR || path.join(repo, 'build-we
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.css': 'text/css', '.ttf': 'font/ttf', '.txt': 'text/plain', '.md': 'text/plain',
+  '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
 export async function serve(root = pageDir) {
