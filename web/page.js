@@ -240,6 +240,7 @@
       fontSize: fontPx + 'px', lineHeight: fontPx + 'px',
       letterSpacing: (cellW / dpr - fontPx * GLYPH_W / GLYPH_H) + 'px',
     });
+    placeCursor();
     if (!changed || !glyphs) return;
     canvas.width = width; canvas.height = height;
     image = ctx.createImageData(width, height);
@@ -255,18 +256,29 @@
     const r = Math.floor(index / COLS), c = index % COLS;
     const bg = (attr >> 4) & 7;
     const fg = (attr & 0x80) && !blinkOn ? bg : attr & 15;
-    const table = blendOf(fg, bg), ink = table[255];
+    const table = blendOf(fg, bg);
     const width = COLS * cellW, base = r * cellH * width + c * cellW, m = code * cellW * cellH;
-    const cursorHere = cursor.visible && cursorOn && cursor.row === r + 1 && cursor.col === c + 1;
-    const lineFrom = Math.floor(CURSOR_FIRST * cellH / GLYPH_H), lineTo = Math.floor((CURSOR_LAST + 1) * cellH / GLYPH_H);
     for (let y = 0; y < cellH; y++) {
       const row = base + y * width, my = m + y * cellW;
-      if (cursorHere && y >= lineFrom && y < lineTo) {
-        pixels.fill(ink, row, row + cellW);
-      } else {
-        for (let x = 0; x < cellW; x++) pixels[row + x] = table[masks[my + x]];
-      }
+      for (let x = 0; x < cellW; x++) pixels[row + x] = table[masks[my + x]];
     }
+  }
+  // The cursor: an element of its own over the canvas, on a layer of its own,
+  // so that a blink repaints nothing: the compositor shows or hides it.
+  const cursorBar = document.createElement('div');
+  cursorBar.id = 'cursor';
+  cursorBar.setAttribute('aria-hidden', 'true');
+  frame.insertBefore(cursorBar, mirror);
+  function placeCursor() {
+    const { cellW, cellH, dpr } = geometry;
+    const from = Math.floor(CURSOR_FIRST * cellH / GLYPH_H), to = Math.floor((CURSOR_LAST + 1) * cellH / GLYPH_H);
+    const under = cells[cursorIndex()] >> 8, ink = rgba[under & 15] || 0xffaaaaaa;
+    Object.assign(cursorBar.style, {
+      left: (cursor.col - 1) * cellW / dpr + 'px', top: ((cursor.row - 1) * cellH + from) / dpr + 'px',
+      width: cellW / dpr + 'px', height: (to - from) / dpr + 'px',
+      background: '#' + [ink & 0xff, (ink >> 8) & 0xff, (ink >> 16) & 0xff].map((v) => v.toString(16).padStart(2, '0')).join(''),
+      visibility: cursor.visible ? 'visible' : 'hidden', opacity: cursorOn ? '1' : '0',
+    });
   }
   function paintAll() {
     if (!image) return;
@@ -305,7 +317,10 @@
     }
     const cursorBlinks = cursor.visible && !still();
     if (cursorBlinks && !cursorTimer) {
-      cursorTimer = setInterval(() => { cursorOn = !cursorOn; paint([cursorIndex()]); }, CURSOR_BLINK_MS);
+      cursorTimer = setInterval(() => {
+        cursorOn = !cursorOn;
+        cursorBar.style.opacity = cursorOn ? '1' : '0';
+      }, CURSOR_BLINK_MS);
     } else if (!cursorBlinks && cursorTimer) {
       clearInterval(cursorTimer); cursorTimer = null; cursorOn = true;
     }
@@ -364,12 +379,11 @@
     }
     const moved = cursor.row !== row || cursor.col !== col || cursor.visible !== !!visible;
     if (moved) {
-      dirty.push(cursorIndex());
       cursor = { row, col, visible: !!visible };
       cursorOn = true;
-      dirty.push(cursorIndex());
       mirrorRows |= 1;   // the cursor's place is part of the copy
     }
+    if (moved || dirty.length) placeCursor();
     if (dirty.length) { paint(dirty); updateTimers(); }
     if (mirrorRows) scheduleMirror();
     if (fresh || moved) scheduleAnnouncement();
@@ -845,7 +859,7 @@
       state.ended = status;
       cursor.visible = false;
       updateTimers();
-      paint([cursorIndex()]);
+      placeCursor();
       statusLine.textContent = 'Ended';
       restartOnEnter = true;
       show(internalError ? 'The program stopped with an internal error: ' + internalError + '.'
