@@ -460,7 +460,7 @@
   }
   function announce() {
     announceTimer = null;
-    const lines = rowsOf(cells), attrs = cells;
+    const lines = rowsOf(cells);
     const was = heard || Array(ROWS).fill(''), wasCursor = heardCursor;
     const cursorRows = new Set();
     if (cursor.visible) cursorRows.add(cursor.row - 1);
@@ -470,7 +470,7 @@
     for (let r = 0; r < ROWS - 1; r++) if (lines[r] !== was[r] && !banner(r)) changed.push(r);
     const parts = [];
     // The bottom row speaks only for a fault notice (white on red).
-    const notice = ((attrs[(ROWS - 1) * COLS + 40] >> 4) & 7) === 4;
+    const notice = ((cells[(ROWS - 1) * COLS + 40] >> 12) & 7) === 4;
     if (notice && lines[ROWS - 1] !== was[ROWS - 1]) parts.push(clean(lines[ROWS - 1]));
     const question = () => clean(lines[cursor.row - 1].slice(0, cursor.col - 1));
     if (changed.length >= 8) {
