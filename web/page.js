@@ -25,13 +25,20 @@
   const MIRROR_MS = 150;
 
   const byId = (id) => document.getElementById(id);
-  const area = byId('screen-area'), frame = byId('screen-frame'), canvas = byId('screen');
+  const area = byId('screen-area'), frame = byId('screen-frame'), screenRows = byId('screen');
   const mirror = byId('mirror'), announcer = byId('announce');
   const statusLine = byId('status'), message = byId('message');
   const muteButton = byId('mute'), copyButton = byId('copy');
   const keysToggle = byId('keys-toggle'), typingToggle = byId('typing-toggle');
   const keyboard = byId('keyboard'), typing = byId('typing');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  // One canvas a row: a change (a banner's frame, a line being typed) hands
+  // the compositor its own row, not the whole screen.
+  const rowCanvases = [];
+  for (let r = 0; r < ROWS; r++) {
+    const c = document.createElement('canvas');
+    screenRows.appendChild(c);
+    rowCanvases.push({ canvas: c, ctx: c.getContext('2d', { alpha: false }), image: null, pixels: null });
+  }
   document.documentElement.classList.remove('no-js');
   statusLine.textContent = 'Loading…';
 
@@ -47,7 +54,7 @@
   // held still under reduced motion.
   const cells = new Uint16Array(CELLS), shown = new Uint16Array(CELLS);
   let cursor = { row: 1, col: 1, visible: false };
-  let blinkOn = true, cursorOn = true, blinkTimer = null, cursorTimer = null;
+  let blinkOn = true, blinkTimer = null, cursorBlink = null;
 
   // What tests read: the screen as text and attributes, the sounds asked for,
   // the end of the run, what was announced, how the screen is scaled.
@@ -141,7 +148,7 @@
   // would be), with the edges firmed up so the strokes stay crisp.
   let geometry = { cellW: GLYPH_W, cellH: GLYPH_H, dpr: 1, whole: true };
   let masks = null;            // 256 glyphs of cellW * cellH coverages, 0..255
-  let image = null, pixels = null;
+  let sized = false;
   const blends = new Map();    // fg * 16 + bg -> 256 pixels, coverage to colour
 
   function axisWeights(cells, glyphCells) {
@@ -223,7 +230,7 @@
       cellW = Math.max(3, Math.floor(GLYPH_W * scale)); cellH = Math.max(5, Math.floor(GLYPH_H * scale));
       whole = cellW % GLYPH_W === 0 && cellH / GLYPH_H === cellW / GLYPH_W;
     }
-    const changed = cellW !== geometry.cellW || cellH !== geometry.cellH || dpr !== geometry.dpr || !image;
+    const changed = cellW !== geometry.cellW || cellH !== geometry.cellH || dpr !== geometry.dpr || !sized;
     geometry = { cellW, cellH, dpr, whole };
     const width = COLS * cellW, height = ROWS * cellH;
     // On whole device pixels: the area's corner, then the screen centred in it.
@@ -242,9 +249,13 @@
     });
     placeCursor();
     if (!changed || !glyphs) return;
-    canvas.width = width; canvas.height = height;
-    image = ctx.createImageData(width, height);
-    pixels = new Uint32Array(image.data.buffer);
+    rowCanvases.forEach((row, r) => {
+      Object.assign(row.canvas.style, { top: r * cellH / dpr + 'px', width: width / dpr + 'px', height: cellH / dpr + 'px' });
+      row.canvas.width = width; row.canvas.height = cellH;
+      row.image = row.ctx.createImageData(width, cellH);
+      row.pixels = new Uint32Array(row.image.data.buffer);
+    });
+    sized = true;
     buildMasks();
     paintAll();
   }
@@ -257,14 +268,15 @@
     const bg = (attr >> 4) & 7;
     const fg = (attr & 0x80) && !blinkOn ? bg : attr & 15;
     const table = blendOf(fg, bg);
-    const width = COLS * cellW, base = r * cellH * width + c * cellW, m = code * cellW * cellH;
+    const width = COLS * cellW, base = c * cellW, m = code * cellW * cellH;
+    const pixels = rowCanvases[r].pixels;
     for (let y = 0; y < cellH; y++) {
       const row = base + y * width, my = m + y * cellW;
       for (let x = 0; x < cellW; x++) pixels[row + x] = table[masks[my + x]];
     }
   }
   // The cursor: an element of its own over the canvas, on a layer of its own,
-  // so that a blink repaints nothing: the compositor shows or hides it.
+  // so that a blink repaints nothing.
   const cursorBar = document.createElement('div');
   cursorBar.id = 'cursor';
   cursorBar.setAttribute('aria-hidden', 'true');
@@ -277,27 +289,30 @@
       left: (cursor.col - 1) * cellW / dpr + 'px', top: ((cursor.row - 1) * cellH + from) / dpr + 'px',
       width: cellW / dpr + 'px', height: (to - from) / dpr + 'px',
       background: '#' + [ink & 0xff, (ink >> 8) & 0xff, (ink >> 16) & 0xff].map((v) => v.toString(16).padStart(2, '0')).join(''),
-      visibility: cursor.visible ? 'visible' : 'hidden', opacity: cursorOn ? '1' : '0',
+      visibility: cursor.visible ? 'visible' : 'hidden',
     });
   }
   function paintAll() {
-    if (!image) return;
+    if (!sized) return;
     for (let i = 0; i < CELLS; i++) drawCell(i);
-    ctx.putImageData(image, 0, 0);
+    for (const row of rowCanvases) row.ctx.putImageData(row.image, 0, 0);
   }
+  // Each row's changed columns, then that span of the row's canvas.
   function paint(indices) {
-    if (!image || !indices.length) return;
-    let top = ROWS, bottom = -1, left = COLS, right = -1;
+    if (!sized || !indices.length) return;
+    const left = new Array(ROWS).fill(COLS), right = new Array(ROWS).fill(-1);
     for (const i of indices) {
       drawCell(i);
       const r = Math.floor(i / COLS), c = i % COLS;
-      if (r < top) top = r;
-      if (r > bottom) bottom = r;
-      if (c < left) left = c;
-      if (c > right) right = c;
+      if (c < left[r]) left[r] = c;
+      if (c > right[r]) right[r] = c;
     }
     const { cellW, cellH } = geometry;
-    ctx.putImageData(image, 0, 0, left * cellW, top * cellH, (right - left + 1) * cellW, (bottom - top + 1) * cellH);
+    for (let r = 0; r < ROWS; r++) {
+      if (right[r] < 0) continue;
+      const row = rowCanvases[r];
+      row.ctx.putImageData(row.image, 0, 0, left[r] * cellW, 0, (right[r] - left[r] + 1) * cellW, cellH);
+    }
   }
   const cursorIndex = () => (cursor.row - 1) * COLS + cursor.col - 1;
 
@@ -315,20 +330,21 @@
     } else if (!anyBlink && blinkTimer) {
       clearInterval(blinkTimer); blinkTimer = null; blinkOn = true;
     }
+    // The cursor blinks on the compositor: no task of the page's at each blink.
     const cursorBlinks = cursor.visible && !still();
-    if (cursorBlinks && !cursorTimer) {
-      cursorTimer = setInterval(() => {
-        cursorOn = !cursorOn;
-        cursorBar.style.opacity = cursorOn ? '1' : '0';
-      }, CURSOR_BLINK_MS);
-    } else if (!cursorBlinks && cursorTimer) {
-      clearInterval(cursorTimer); cursorTimer = null; cursorOn = true;
+    if (cursorBlinks && !cursorBlink) {
+      cursorBlink = cursorBar.animate([
+        { opacity: 1, offset: 0 }, { opacity: 1, offset: 0.5 }, { opacity: 0, offset: 0.5 }, { opacity: 0, offset: 1 },
+      ], { duration: 2 * CURSOR_BLINK_MS, iterations: Infinity });
+    } else if (!cursorBlinks && cursorBlink) {
+      cursorBlink.cancel();
+      cursorBlink = null;
     }
   }
   if (motion) {
     motion.addEventListener('change', () => {
-      blinkOn = true; cursorOn = true;
-      if (!still()) { shown.set(cells); paintAll(); }
+      blinkOn = true;
+      if (!still()) shown.set(cells);
       updateTimers();
       paintAll();
     });
@@ -371,19 +387,24 @@
       if (turned && rowTurns[r] < 255) rowTurns[r]++;
       fresh = fresh || !turned;
       cells.set(now.subarray(at, at + COLS), at);
+      // The text copy keeps a banner's first frame: a text that turns is no
+      // use to a reader.
+      if (!turned) {
+        mirrorCells.set(now.subarray(at, at + COLS), at);
+        mirrorRows |= 1 << r;
+      }
       if (turned && still()) continue;
       for (let c = 0; c < COLS; c++) {
         if (shown[at + c] !== cells[at + c]) { shown[at + c] = cells[at + c]; dirty.push(at + c); }
       }
-      mirrorRows |= 1 << r;
     }
     const moved = cursor.row !== row || cursor.col !== col || cursor.visible !== !!visible;
     if (moved) {
       cursor = { row, col, visible: !!visible };
-      cursorOn = true;
+      if (cursorBlink) cursorBlink.currentTime = 0;   // a cursor that moves shows at once
       mirrorRows |= 1;   // the cursor's place is part of the copy
     }
-    if (moved || dirty.length) placeCursor();
+    if (moved || dirty.includes(cursorIndex())) placeCursor();
     if (dirty.length) { paint(dirty); updateTimers(); }
     if (mirrorRows) scheduleMirror();
     if (fresh || moved) scheduleAnnouncement();
@@ -402,6 +423,7 @@
   cursorPlace.className = 'visually-hidden';
   mirror.appendChild(cursorPlace);
   let mirrorRows = 0, mirrorTimer = null;
+  const mirrorCells = new Uint16Array(CELLS);
   const isDrawing = (ch) => ch >= '\u2500' && ch <= '\u259f';
   function scheduleMirror() {
     if (!mirrorTimer) mirrorTimer = setTimeout(updateMirror, MIRROR_MS);
@@ -425,7 +447,7 @@
         run = '';
       };
       for (let c = 0; c < COLS; c++) {
-        let ch = unicode[shown[r * COLS + c] & 0xff] || ' ';
+        let ch = unicode[mirrorCells[r * COLS + c] & 0xff] || ' ';
         if (ch === '\u0000') ch = ' ';
         const d = isDrawing(ch);
         if (d !== drawing) { flush(); drawing = d; }
@@ -777,7 +799,6 @@
   // --- Starting: the font, then the program, which must be a browser's
   // WebAssembly to start at all.
   window.Module = {
-    canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     // Whatever stops the program says so once, in a sentence.

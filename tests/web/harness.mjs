@@ -50,9 +50,25 @@ export async function launch() {
   });
 }
 
+// Put into a page before it loads: screenCanvas() gives the screen's pixels
+// as one canvas, its row canvases drawn one under another as they show.
+export function screenCanvasInit() {
+  window.screenCanvas = () => {
+    const rows = [...document.querySelectorAll('#screen canvas')];
+    const whole = document.createElement('canvas');
+    whole.width = rows[0].width;
+    whole.height = rows.reduce((height, row) => height + row.height, 0);
+    const g = whole.getContext('2d');
+    let y = 0;
+    for (const row of rows) { g.drawImage(row, 0, y); y += row.height; }
+    return whole;
+  };
+}
+
 // A new page at the program's first screen; the page's load-to-title time in ms.
 export async function openProgram(browser, url) {
   const page = await browser.newPage({ viewport: { width: 760, height: 520 } });
+  await page.addInitScript(screenCanvasInit);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   const start = Date.now();

@@ -43,9 +43,15 @@ for (const w of windows) {
     const got = await page.evaluate(() => {
       const box = document.getElementById('screen-frame').getBoundingClientRect();
       const controls = [...document.querySelectorAll('#controls button')].map((b) => b.getBoundingClientRect());
-      const canvas = document.getElementById('screen');
+      const rows = [...document.querySelectorAll('#screen canvas')];
       const se = document.scrollingElement;
-      return { box: box.toJSON(), geometry: kelvara.geometry(), canvas: [canvas.width, canvas.height],
+      return { box: box.toJSON(), geometry: kelvara.geometry(),
+        canvas: [rows[0].width, rows.reduce((h, r) => h + r.height, 0)], rowCount: rows.length,
+        rowsOnPixels: rows.every((r, i) => {
+          const b = r.getBoundingClientRect();
+          return Math.abs(b.width * devicePixelRatio - r.width) <= 0.25 && Math.abs(b.height * devicePixelRatio - r.height) <= 0.25 &&
+            Math.abs(b.top * devicePixelRatio - Math.round(b.top * devicePixelRatio)) <= 0.25;
+        }),
         controlsIn: controls.every((r) => r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth),
         overlaps: controls.some((r) => r.top < box.bottom && r.bottom > box.top && r.left < box.right && r.right > box.left),
         scrolls: se.scrollWidth > innerWidth || se.scrollHeight > innerHeight };
@@ -62,6 +68,8 @@ for (const w of windows) {
     // keeps).
     const near = (a, b) => Math.abs(a - b) <= 0.25;
     assert.deepEqual(got.canvas, [80 * g.cellW, 25 * g.cellH]);
+    assert.equal(got.rowCount, 25);
+    assert.equal(got.rowsOnPixels, true, 'a row canvas is off the device pixels');
     assert.ok(near(box.width * w.dpr, got.canvas[0]) && near(box.height * w.dpr, got.canvas[1]), JSON.stringify(got));
     assert.ok(near(box.left * w.dpr, Math.round(box.left * w.dpr)), `left at ${box.left * w.dpr}`);
     assert.ok(near(box.top * w.dpr, Math.round(box.top * w.dpr)), `top at ${box.top * w.dpr}`);
@@ -72,7 +80,7 @@ for (const w of windows) {
 }
 
 // The banner: each frame reaches the page once (not again at its delay), and
-// redraws only its own row.
+// redraws only the changed span of its own row's canvas.
 test('a banner frame is one present, drawn over its own row only', async () => {
   const { context, page } = await open({ viewport: { width: 760, height: 520 } });
   await page.keyboard.press('Space'); await untilLooking(page);
@@ -84,9 +92,11 @@ test('a banner frame is one present, drawn over its own row only', async () => {
   }
   await page.waitForFunction(() => kelvara.screenText().includes('Calculated Results'));
   const counted = await page.evaluate(async () => {
-    const ctx = document.getElementById('screen').getContext('2d');
-    const put = ctx.putImageData.bind(ctx), rects = [];
-    ctx.putImageData = (image, x, y, dx, dy, w, h) => { rects.push([dx, dy, w, h]); put(image, x, y, dx, dy, w, h); };
+    const rects = [];
+    document.querySelectorAll('#screen canvas').forEach((canvas, row) => {
+      const ctx = canvas.getContext('2d'), put = ctx.putImageData.bind(ctx);
+      ctx.putImageData = (image, x, y, dx, dy, w, h) => { rects.push([row, dx, dy, w, h]); put(image, x, y, dx, dy, w, h); };
+    });
     const presents = kelvara.presents;
     let frames = 0, last = kelvara.screenText();
     const start = performance.now();
@@ -99,8 +109,9 @@ test('a banner frame is one present, drawn over its own row only', async () => {
   });
   assert.ok(counted.frames >= 5, `${counted.frames} frames in a second`);
   assert.ok(Math.abs(counted.presents - counted.frames) <= 1, `${counted.presents} presents, ${counted.frames} frames`);
-  for (const [x, y, w, h] of counted.rects) {
-    assert.ok(y === 16 * 16 && h === 16 && w < 720, `a frame drew ${w}x${h} at ${x},${y}`);
+  assert.ok(counted.rects.length >= counted.frames, 'the frames drew nothing');
+  for (const [row, x, y, w, h] of counted.rects) {
+    assert.ok(row === 16 && y === 0 && h === 16 && w < 720, `a frame drew ${w}x${h} at ${x},${y} of row ${row + 1}`);
   }
   await context.close();
 });

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launch, openProgram, pageDir, serve, untilLooking } from './harness.mjs';
+import { launch, openProgram, pageDir, screenCanvasInit, serve, untilLooking } from './harness.mjs';
 
 let browser, site;
 before(async () => {
@@ -85,21 +85,34 @@ test('the page starts again offline once the service worker is ready', async () 
   await context.close();
 });
 
+const cursorOpacities = async (page) => {
+  const seen = [];
+  for (let i = 0; i < 8; i++) {
+    seen.push(await page.evaluate(() => getComputedStyle(document.getElementById('cursor')).opacity));
+    await page.waitForTimeout(60);
+  }
+  return [...new Set(seen)].sort();
+};
+
+test('without reduced motion the cursor blinks', async () => {
+  const { page } = await openProgram(browser, site.url);
+  for (const key of ['Space', '2']) { await untilLooking(page); await page.keyboard.press(key); }
+  await untilLooking(page);
+  assert.deepEqual(await cursorOpacities(page), ['0', '1']);
+  await page.close();
+});
+
 // Under reduced motion the banner's row stands still (the program turns it
 // all the while) and the cursor does not blink.
 test('reduced motion keeps the banner row still and the cursor steady', async () => {
   const context = await browser.newContext({ viewport: { width: 760, height: 520 }, reducedMotion: 'reduce' });
+  await context.addInitScript(screenCanvasInit);
   const page = await context.newPage();
   await page.goto(site.url);
   await page.waitForFunction(() => window.kelvara && kelvara.ready);
   for (const key of ['Space', '2']) { await untilLooking(page); await page.keyboard.press(key); }
   await untilLooking(page);
-  const opacities = [];
-  for (let i = 0; i < 6; i++) {
-    opacities.push(await page.evaluate(() => getComputedStyle(document.getElementById('cursor')).opacity));
-    await page.waitForTimeout(60);
-  }
-  assert.deepEqual([...new Set(opacities)], ['1'], 'the cursor blinked');
+  assert.deepEqual(await cursorOpacities(page), ['1'], 'the cursor blinked');
   for (const text of ['0.000001', '1000', '']) {
     await untilLooking(page);
     await page.keyboard.type(text);
@@ -108,7 +121,7 @@ test('reduced motion keeps the banner row still and the cursor steady', async ()
   await page.waitForFunction(() => kelvara.screenText().includes('Calculated Results'));
   const rows = async () => page.evaluate(() => ({
     program: kelvara.screenText().split('\n')[16], shown: kelvara.shownText().split('\n')[16],
-    pixels: Array.from(document.getElementById('screen').getContext('2d')
+    pixels: Array.from(screenCanvas().getContext('2d')
       .getImageData(0, 16 * 16, 720, 16).data.filter((_, i) => i % 4 === 0)).join(''),
   }));
   const first = await rows();
