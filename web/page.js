@@ -249,8 +249,13 @@
     });
     placeCursor();
     if (!changed || !glyphs) return;
+    // The rows are laid out in device pixels and the whole scaled down to CSS
+    // pixels, so that they meet on whole device pixels without a seam.
+    Object.assign(screenRows.style, {
+      width: width + 'px', height: height + 'px', transform: dpr === 1 ? '' : `scale(${1 / dpr})`,
+    });
     rowCanvases.forEach((row, r) => {
-      Object.assign(row.canvas.style, { top: r * cellH / dpr + 'px', width: width / dpr + 'px', height: cellH / dpr + 'px' });
+      Object.assign(row.canvas.style, { top: r * cellH + 'px', width: width + 'px', height: cellH + 'px' });
       row.canvas.width = width; row.canvas.height = cellH;
       row.image = row.ctx.createImageData(width, cellH);
       row.pixels = new Uint32Array(row.image.data.buffer);
