@@ -54,7 +54,7 @@
   // held still under reduced motion.
   const cells = new Uint16Array(CELLS), shown = new Uint16Array(CELLS);
   let cursor = { row: 1, col: 1, visible: false };
-  let blinkOn = true, blinkTimer = null, cursorBlink = null;
+  let blinkOn = true, cursorOn = true, blinkTimer = null, cursorTimer = null;
 
   // What tests read: the screen as text and attributes, the sounds asked for,
   // the end of the run, what was announced, how the screen is scaled.
@@ -247,7 +247,6 @@
       fontSize: fontPx + 'px', lineHeight: fontPx + 'px',
       letterSpacing: (cellW / dpr - fontPx * GLYPH_W / GLYPH_H) + 'px',
     });
-    placeCursor();
     if (!changed || !glyphs) return;
     // The rows are laid out in device pixels and the whole scaled down to CSS
     // pixels, so that they meet on whole device pixels without a seam.
@@ -274,28 +273,14 @@
     const fg = (attr & 0x80) && !blinkOn ? bg : attr & 15;
     const table = blendOf(fg, bg);
     const width = COLS * cellW, base = c * cellW, m = code * cellW * cellH;
-    const pixels = rowCanvases[r].pixels;
+    const pixels = rowCanvases[r].pixels, ink = table[255];
+    const cursorHere = cursor.visible && cursorOn && cursor.row === r + 1 && cursor.col === c + 1;
+    const lineFrom = Math.floor(CURSOR_FIRST * cellH / GLYPH_H), lineTo = Math.floor((CURSOR_LAST + 1) * cellH / GLYPH_H);
     for (let y = 0; y < cellH; y++) {
       const row = base + y * width, my = m + y * cellW;
-      for (let x = 0; x < cellW; x++) pixels[row + x] = table[masks[my + x]];
+      if (cursorHere && y >= lineFrom && y < lineTo) pixels.fill(ink, row, row + cellW);
+      else for (let x = 0; x < cellW; x++) pixels[row + x] = table[masks[my + x]];
     }
-  }
-  // The cursor: an element of its own over the canvas, on a layer of its own,
-  // so that a blink repaints nothing.
-  const cursorBar = document.createElement('div');
-  cursorBar.id = 'cursor';
-  cursorBar.setAttribute('aria-hidden', 'true');
-  frame.insertBefore(cursorBar, mirror);
-  function placeCursor() {
-    const { cellW, cellH, dpr } = geometry;
-    const from = Math.floor(CURSOR_FIRST * cellH / GLYPH_H), to = Math.floor((CURSOR_LAST + 1) * cellH / GLYPH_H);
-    const under = cells[cursorIndex()] >> 8, ink = rgba[under & 15] || 0xffaaaaaa;
-    Object.assign(cursorBar.style, {
-      left: (cursor.col - 1) * cellW / dpr + 'px', top: ((cursor.row - 1) * cellH + from) / dpr + 'px',
-      width: cellW / dpr + 'px', height: (to - from) / dpr + 'px',
-      background: '#' + [ink & 0xff, (ink >> 8) & 0xff, (ink >> 16) & 0xff].map((v) => v.toString(16).padStart(2, '0')).join(''),
-      visibility: cursor.visible ? 'visible' : 'hidden',
-    });
   }
   function paintAll() {
     if (!sized) return;
@@ -335,20 +320,17 @@
     } else if (!anyBlink && blinkTimer) {
       clearInterval(blinkTimer); blinkTimer = null; blinkOn = true;
     }
-    // The cursor blinks on the compositor: no task of the page's at each blink.
+    // A blink repaints the cursor's cell and nothing else.
     const cursorBlinks = cursor.visible && !still();
-    if (cursorBlinks && !cursorBlink) {
-      cursorBlink = cursorBar.animate([
-        { opacity: 1, offset: 0 }, { opacity: 1, offset: 0.5 }, { opacity: 0, offset: 0.5 }, { opacity: 0, offset: 1 },
-      ], { duration: 2 * CURSOR_BLINK_MS, iterations: Infinity });
-    } else if (!cursorBlinks && cursorBlink) {
-      cursorBlink.cancel();
-      cursorBlink = null;
+    if (cursorBlinks && !cursorTimer) {
+      cursorTimer = setInterval(() => { cursorOn = !cursorOn; paint([cursorIndex()]); }, CURSOR_BLINK_MS);
+    } else if (!cursorBlinks && cursorTimer) {
+      clearInterval(cursorTimer); cursorTimer = null; cursorOn = true;
     }
   }
   if (motion) {
     motion.addEventListener('change', () => {
-      blinkOn = true;
+      blinkOn = true; cursorOn = true;
       if (!still()) shown.set(cells);
       updateTimers();
       paintAll();
@@ -405,11 +387,12 @@
     }
     const moved = cursor.row !== row || cursor.col !== col || cursor.visible !== !!visible;
     if (moved) {
+      dirty.push(cursorIndex());
       cursor = { row, col, visible: !!visible };
-      if (cursorBlink) cursorBlink.currentTime = 0;   // a cursor that moves shows at once
+      cursorOn = true;   // a cursor that moves shows at once
+      dirty.push(cursorIndex());
       mirrorRows |= 1;   // the cursor's place is part of the copy
     }
-    if (moved || dirty.includes(cursorIndex())) placeCursor();
     if (dirty.length) { paint(dirty); updateTimers(); }
     if (mirrorRows) scheduleMirror();
     if (fresh || moved) scheduleAnnouncement();
@@ -885,7 +868,7 @@
       state.ended = status;
       cursor.visible = false;
       updateTimers();
-      placeCursor();
+      paint([cursorIndex()]);
       statusLine.textContent = 'Ended';
       restartOnEnter = true;
       show(internalError ? 'The program stopped with an internal error: ' + internalError + '.'

@@ -8,7 +8,9 @@
 //   node bench/web/idle.mjs [PAGE_DIR ...]      (default build-web/web)
 //
 // Several folders (an older build beside a newer one) are measured in the
-// same run, each beside the same static page. Run after `npm ci` in tests/web
+// same run, each beside the same static page. The machine is shared: the run
+// goes round KELVARA_IDLE_ROUNDS times (3 unless told), the static page and
+// each folder in turn, and prints each figure's median over the rounds. Run after `npm ci` in tests/web
 // (playwright-core and the system's Chromium, as the browser tests use).
 import fs from 'node:fs';
 import os from 'node:os';
@@ -17,6 +19,7 @@ import path from 'node:path';
 import { launch, pageDir, serve, untilLooking } from '../../tests/web/harness.mjs';
 
 const seconds = Number(process.env.KELVARA_IDLE_SECONDS || 10);
+const rounds = Number(process.env.KELVARA_IDLE_ROUNDS || 3);
 const settleMs = 1500;
 const dirs = process.argv.slice(2).length ? process.argv.slice(2).map((d) => path.resolve(d)) : [pageDir];
 
@@ -122,6 +125,13 @@ const staticDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvara-static-'));
 fs.writeFileSync(path.join(staticDir, 'index.html'), '<!DOCTYPE html><html lang="en"><head>' +
   '<meta charset="utf-8"><title>A static page</title></head><body><h1>A static page</h1>' +
   '<p>Text and nothing else: no script, no timer, no animation.</p></body></html>');
+// The least a blink can cost in this browser: a page that changes one 9x16
+// cell of a canvas at the cursor's rate (8 frames of the VGA's 70 Hz).
+fs.writeFileSync(path.join(staticDir, 'blink.html'), '<!DOCTYPE html><html lang="en"><head>' +
+  '<meta charset="utf-8"><title>One cell blinking</title></head><body><canvas id="c" width="720" ' +
+  'height="400"></canvas><script>const g = document.getElementById("c").getContext("2d"); let on = true;' +
+  'setInterval(() => { on = !on; g.fillStyle = on ? "#aaa" : "#000"; g.fillRect(324, 208, 9, 16); }, ' +
+  '8000 / 70);</script></body></html>');
 const staticSite = await serve(staticDir);
 const browser = await launch();
 // The browser is this process's child (playwright-core starts it): its
@@ -131,31 +141,37 @@ const cores = os.cpus().length;
 console.log(`headless Chromium ${browser.version()}, ${cores} cores, windows of ${seconds} s, ` +
   `all browser processes`);
 
-const staticBefore = await staticFigure(browser, browserPid, staticSite.url);
-const results = [];
-for (const dir of dirs) {
-  const site = await serve(dir);
-  results.push({ dir, figures: await programFigures(browser, browserPid, site.url) });
-  site.server.close();
+const median = (values) => { const v = [...values].sort((a, b) => a - b); return v[Math.floor(v.length / 2)]; };
+const staticRuns = [], blinkRuns = [];
+const runs = dirs.map(() => []);
+const sites = [];
+for (const dir of dirs) sites.push(await serve(dir));
+for (let round = 0; round < rounds; round++) {
+  staticRuns.push(await staticFigure(browser, browserPid, staticSite.url));
+  blinkRuns.push(await staticFigure(browser, browserPid, staticSite.url + 'blink.html'));
+  for (let d = 0; d < dirs.length; d++) runs[d].push(await programFigures(browser, browserPid, sites[d].url));
 }
-const staticAfter = await staticFigure(browser, browserPid, staticSite.url);
-const staticMs = (staticBefore.cpuMs + staticAfter.cpuMs) / 2;
+for (const site of sites) site.server.close();
+const staticMs = median(staticRuns.map((f) => f.cpuMs));
 
-console.log(`static page: ${staticBefore.cpuMs.toFixed(0)} ms, then ${staticAfter.cpuMs.toFixed(0)} ms ` +
-  `per ${seconds} s (mean ${staticMs.toFixed(0)} ms)`);
-for (const { dir, figures } of results) {
+console.log(`static page: ${staticRuns.map((f) => f.cpuMs.toFixed(0)).join(', ')} ms per ${seconds} s ` +
+  `(median ${staticMs.toFixed(0)} ms); medians of ${rounds} rounds below`);
+const blinkMs = median(blinkRuns.map((f) => f.cpuMs)), blinks = seconds * 70 / 8;
+console.log(`one cell blinking at the cursor's rate: ${blinkMs.toFixed(0)} ms (${(blinkMs / staticMs).toFixed(2)}x), ` +
+  `main thread ${(median(blinkRuns.map((f) => f.mainMs)) / blinks).toFixed(3)} ms per change`);
+dirs.forEach((dir, d) => {
+  const of = (screen, key) => median(runs[d].map((f) => f[screen][key]));
   console.log(`\n${dir}`);
   console.log('| screen | CPU per window | vs static page | main thread |');
   console.log('|---|---|---|---|');
   for (const screen of ['title', 'menu', 'entry', 'banner']) {
-    const f = figures[screen];
-    console.log(`| ${screen} | ${f.cpuMs.toFixed(0)} ms | ${(f.cpuMs / staticMs).toFixed(2)}x | ` +
-      `${f.mainMs.toFixed(0)} ms |`);
+    const cpu = of(screen, 'cpuMs');
+    console.log(`| ${screen} | ${cpu.toFixed(0)} ms | ${(cpu / staticMs).toFixed(2)}x | ${of(screen, 'mainMs').toFixed(0)} ms |`);
   }
-  const b = figures.banner;
-  console.log(`banner: ${b.frames} frames, main thread ${(b.mainMs / Math.max(1, b.frames)).toFixed(3)} ms ` +
-    `per frame, all processes ${(b.cpuMs / Math.max(1, b.frames)).toFixed(3)} ms per frame`);
-}
+  const perFrame = (key) => median(runs[d].map((f) => f.banner[key] / Math.max(1, f.banner.frames)));
+  console.log(`banner: ${of('banner', 'frames')} frames, main thread ${perFrame('mainMs').toFixed(3)} ms per frame, ` +
+    `all processes ${perFrame('cpuMs').toFixed(3)} ms per frame`);
+});
 await browser.close();
 staticSite.server.close();
 fs.rmSync(staticDir, { recursive: true, force: true });

@@ -85,20 +85,24 @@ test('the page starts again offline once the service worker is ready', async () 
   await context.close();
 });
 
-const cursorOpacities = async (page) => {
-  const seen = [];
+// The looks of the cursor's cell over half a second: its pixels, as text.
+const cursorLooks = async (page) => {
+  const seen = new Set();
   for (let i = 0; i < 8; i++) {
-    seen.push(await page.evaluate(() => getComputedStyle(document.getElementById('cursor')).opacity));
+    seen.add(await page.evaluate(() => {
+      const { row, col } = kelvara.cursor();
+      return Array.from(screenCanvas().getContext('2d').getImageData((col - 1) * 9, (row - 1) * 16, 9, 16).data).join();
+    }));
     await page.waitForTimeout(60);
   }
-  return [...new Set(seen)].sort();
+  return seen.size;
 };
 
 test('without reduced motion the cursor blinks', async () => {
   const { page } = await openProgram(browser, site.url);
   for (const key of ['Space', '2']) { await untilLooking(page); await page.keyboard.press(key); }
   await untilLooking(page);
-  assert.deepEqual(await cursorOpacities(page), ['0', '1']);
+  assert.equal(await cursorLooks(page), 2, 'the cursor does not blink');
   await page.close();
 });
 
@@ -112,7 +116,7 @@ test('reduced motion keeps the banner row still and the cursor steady', async ()
   await page.waitForFunction(() => window.kelvara && kelvara.ready);
   for (const key of ['Space', '2']) { await untilLooking(page); await page.keyboard.press(key); }
   await untilLooking(page);
-  assert.deepEqual(await cursorOpacities(page), ['1'], 'the cursor blinked');
+  assert.equal(await cursorLooks(page), 1, 'the cursor blinked');
   for (const text of ['0.000001', '1000', '']) {
     await untilLooking(page);
     await page.keyboard.type(text);
