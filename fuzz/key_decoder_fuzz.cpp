@@ -3,7 +3,8 @@
 // bytes, decodes the same keys whether a piece comes whole or byte by byte, and
 // once the Esc delay has passed nothing is left waiting.
 //
-// Input: a flags byte (bit 0: UTF-8), then sequences to define, each Esc
+// Input: a flags byte (bit 0: UTF-8, bit 1: the keyboard protocol's key
+// reports on), then sequences to define, each Esc
 // followed by its bytes, separated by 0x01 and ended by 0x00 (the first byte of
 // each picks its key: none, Up or Ctrl+Left); then pieces, each a header byte
 // (low four bits: length - 1, high four: 5 ms steps after the one before) and
@@ -30,9 +31,10 @@ struct Piece {
 };
 
 // The keys as they come out when each piece is fed whole or byte by byte.
-std::vector<PcKey> Run(bool utf8, const std::vector<std::string>& sequences,
+std::vector<PcKey> Run(bool utf8, bool reports, const std::vector<std::string>& sequences,
                        const std::vector<Piece>& pieces, bool byteByByte, double end) {
   KeyDecoder decoder(kDelay, utf8);
+  decoder.ReportKeys(reports);
   for (const KeySequence& s : KnownSequences()) decoder.Define(s.bytes, s.key);
   for (const std::string& s : sequences) {
     const uint8_t pick = s.size() > 1 ? static_cast<uint8_t>(s[1]) % 3 : 0;
@@ -65,6 +67,7 @@ std::vector<PcKey> Run(bool utf8, const std::vector<std::string>& sequences,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const bool utf8 = (data[0] & 1) != 0;
+  const bool reports = (data[0] & 2) != 0;
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const size_t split = rest.find('\0');
   std::vector<std::string> sequences;
@@ -87,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.remove_prefix(1 + length);
   }
   const double end = now + kDelay;
-  if (Run(utf8, sequences, pieces, false, end) != Run(utf8, sequences, pieces, true, end)) {
+  if (Run(utf8, reports, sequences, pieces, false, end) !=
+      Run(utf8, reports, sequences, pieces, true, end)) {
     std::abort();
   }
   return 0;

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Runs one screen scenario through the headless runner, compares its output,
-# followed by an "exit N" line, with NAME.expected, and checks the explicit
-# expectations (#> lines) of the script against it.
+# followed by an "exit N" line, with EXPECTED (NAME.expected beside the script
+# unless given), and checks the explicit expectations (#> lines) of the script
+# against it. The runner works in the folder of EXPECTED.
 # With UPDATE=1 the expected file is written instead (the expectations are still
 # checked): read it before committing.
-# Usage: run_scenario.sh KELVARA_REPLAY SCENARIO_CHECK NAME.script
+# Usage: run_scenario.sh KELVARA_REPLAY SCENARIO_CHECK NAME.script [EXPECTED]
 set -u
 replay=$(realpath "$1")
 check=$(realpath "$2")
 script=$(realpath "$3")
-expected=${script%.script}.expected
-dir=$(dirname "$script")
+expected=$(realpath -m "${4:-${script%.script}.expected}")
+dir=$(dirname "$expected")
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
 (cd "$dir" && "$replay" "$script"; echo "exit $?") >"$actual" 2>&1

@@ -21,4 +21,7 @@ std::string Utf8FromCp437(std::string_view cp437);
 // One code's glyph as UTF-8.
 std::string GlyphUtf8(uint8_t code);
 
+// `c` appended to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 }  // namespace kelvara

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "console/cp437.h"
+
 namespace kelvara {
 
 namespace {
@@ -20,7 +22,91 @@ constexpr KeyRow kKeyRows[] = {
     {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
 };
 
+// The cursor keys' scan codes plain, with Shift, with Ctrl and with Alt, in the
+// order of PcNamedKey.
+struct CursorScans {
+  uint8_t plain, shifted, withCtrl, withAlt;
+};
+constexpr CursorScans kCursorScans[] = {
+    {kScanUp, kScanUp, 141, 152},
+    {kScanDown, kScanDown, 145, 160},
+    {kScanLeft, kScanLeft, kScanCtrlLeft, 155},
+    {kScanRight, kScanRight, kScanCtrlRight, 157},
+    {kScanHome, kScanHome, 119, 151},
+    {kScanEnd, kScanEnd, kScanCtrlEnd, 159},
+    {kScanPageUp, kScanPageUp, 132, 153},
+    {kScanPageDown, kScanPageDown, 118, 161},
+    {kScanInsert, kScanInsert, 146, 162},
+    {kScanDelete, kScanDelete, 147, 163},
+};
+
 }  // namespace
+
+PcKey NamedKeyPress(PcNamedKey key, HeldModifiers held, uint8_t shifts) {
+  switch (key) {
+    case PcNamedKey::Enter:
+      return {static_cast<uint8_t>(held.ctrl ? 10 : 13), 28, shifts};
+    case PcNamedKey::Escape:
+      return {27, 1, shifts};
+    case PcNamedKey::Backspace:
+      return {static_cast<uint8_t>(held.ctrl ? 127 : 8), 14, shifts};
+    case PcNamedKey::Tab:
+      if (held.alt) return {0, 165, shifts};
+      if (held.ctrl) return {0, 148, shifts};
+      return held.shift ? PcKey{0, 15, shifts} : PcKey{9, 15, shifts};
+    default:
+      break;
+  }
+  const CursorScans& scans = kCursorScans[static_cast<size_t>(key)];
+  const uint8_t scan = held.alt     ? scans.withAlt
+                       : held.ctrl  ? scans.withCtrl
+                       : held.shift ? scans.shifted
+                                    : scans.plain;
+  return {0, scan, shifts};
+}
+
+PcKey FunctionKeyPress(int n, HeldModifiers held, uint8_t shifts) {
+  // F1..F10 are 59..68 plain, 84..93 with Shift, 94..103 with Ctrl and 104..113
+  // with Alt; F11 and F12 are 133/134, 135/136, 137/138 and 139/140.
+  int scan = 0;
+  if (n <= 10) {
+    scan = (held.alt ? 104 : held.ctrl ? 94 : held.shift ? 84 : kScanF1) + n - 1;
+  } else {
+    scan = (held.alt ? 139 : held.ctrl ? 137 : held.shift ? 135 : kScanF11) + n - 11;
+  }
+  return {0, static_cast<uint8_t>(scan), shifts};
+}
+
+std::optional<PcKey> TypedCharacterPress(char32_t ch, uint8_t shifts) {
+  if (ch < ' ' || ch == 127) return std::nullopt;
+  if (ch < 127) {
+    PcKey key = KeyForChar(static_cast<uint8_t>(ch));
+    key.shifts = shifts;
+    return key;
+  }
+  const int code = UnicodeToCp437(ch);
+  if (code < 0) return std::nullopt;
+  return PcKey{static_cast<uint8_t>(code), 0, shifts};
+}
+
+std::optional<PcKey> CtrlCharacterPress(uint8_t code) {
+  switch (code) {
+    case 0:
+      return PcKey{0, 3, kCtrl};
+    case 27:
+      return PcKey{27, 26, kCtrl};
+    case 28:
+      return PcKey{28, 43, kCtrl};
+    case 29:
+      return PcKey{29, 27, kCtrl};
+    case 30:
+      return PcKey{30, 7, kCtrl};
+    case 31:
+      return PcKey{31, 12, kCtrl};
+    default:
+      return std::nullopt;
+  }
+}
 
 uint8_t LetterScan(char letter) {
   const char lower = static_cast<char>(letter | 0x20);

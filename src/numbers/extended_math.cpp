@@ -1,95 +1,38 @@
-// e^x, sine, cosine and arctangent in fixed point on 128-bit integers.
+// e^x, sine, cosine and arctangent: the fast evaluation in fixed point on
+// 128-bit integers, and the rounding test that sends the rare operand it
+// cannot decide to the accurate one (accurate_math.h).
 //
 // A value in flight is either fixed point with 127 fraction bits ("Q1.127",
 // 1 = 2^127, below 2) or a wide value m * 2^(e - 127) with a 128-bit m whose top
 // bit is set; the one rounding to the 64-bit significand comes last (Round).
 //
-//   e^x       x = k ln 2 + r, |r| <= ln 2 / 2, with ln 2 to 192 bits;
-//             e^r by its series, e^x = e^r 2^k.
+//   e^x       x = k ln 2 + r, |r| <= ln 2 / 2, with ln 2 to 192 bits: r is
+//             exact but for k's share of ln 2's error; e^r by its series,
+//             e^x = e^r 2^k.
 //   sin, cos  x 2/pi = n + f with |f| <= 1/2 from a 320-bit window of the
 //             bits of 2/pi starting where the bits of x make whole turns
-//             (Payne and Hanek): exact for any exponent, with over 250 bits
-//             of f even when x lies close to a multiple of pi/2. r = f pi/2;
-//             the quadrant n mod 4 picks sin r or cos r and the sign.
+//             (Payne and Hanek): exact for any exponent but for the bits of
+//             2/pi past the window, f within 2^-254. r = f pi/2; the quadrant
+//             n mod 4 picks sin r or cos r and the sign.
 //   atan      |x| > 1 by pi/2 - atan(1/x); then atan(a) = atan(k/8) + atan(t),
 //             t = (a - k/8) / (1 + a k/8), |t| <= 1/16, by its series.
+//
+// Each evaluation ends with a bound on its error in units of m's last place,
+// worked out below step by step and taken with room to spare (tests hold
+// every bound against an independent reference). When the interval of m
+// within that bound holds a rounding boundary, the accurate evaluation
+// settles the rounding.
 #include "numbers/extended_math.h"
 
 #include <array>
 #include <bit>
 #include <optional>
 
+#include "numbers/two_over_pi.h"
+
 namespace kelvara {
 
 namespace extended_math_constants {
-
-const uint64_t kTwoOverPi[kTwoOverPiWords] = {
-    0xA2F9836E4E441529, 0xFC2757D1F534DDC0, 0xDB6295993C439041, 0xFE5163ABDEBBC561,
-    0xB7246E3A424DD2E0, 0x06492EEA09D1921C, 0xFE1DEB1CB129A73E, 0xE88235F52EBB4484,
-    0xE99C7026B45F7E41, 0x3991D639835339F4, 0x9C845F8BBDF9283B, 0x1FF897FFDE05980F,
-    0xEF2F118B5A0A6D1F, 0x6D367ECF27CB09B7, 0x4F463F669E5FEA2D, 0x7527BAC7EBE5F17B,
-    0x3D0739F78A5292EA, 0x6BFB5FB11F8D5D08, 0x56033046FC7B6BAB, 0xF0CFBC209AF4361D,
-    0xA9E391615EE61B08, 0x6599855F14A06840, 0x8DFFD8804D732731, 0x06061556CA73A8C9,
-    0x60E27BC08C6B47C4, 0x19C367CDDCE8092A, 0x8359C4768B961CA6, 0xDDAF44D15719053E,
-    0xA5FF07053F7E33E8, 0x32C2DE4F98327DBB, 0xC33D26EF6B1E5EF8, 0x9F3A1F35CAF27F1D,
-    0x87F121907C7C246A, 0xFA6ED5772D30433B, 0x15C614B59D19C3C2, 0xC4AD414D2C5D000C,
-    0x467D862D71E39AC6, 0x9B0062337CD2B497, 0xA7B4D55537F63ED7, 0x1810A3FC764D2A9D,
-    0x64ABD770F87C6357, 0xB07AE715175649C0, 0xD9D63B3884A7CB23, 0x24778AD623545AB9,
-    0x1F001B0AF1DFCE19, 0xFF319F6A1E666157, 0x9947FBACD87F7EB7, 0x652289E83260BFE6,
-    0xCDC4EF09366CD43F, 0x5DD7DE16DE3B5892, 0x9BDE2822D2E88628, 0x4D58E232CAC616E3,
-    0x08CB7DE050C017A7, 0x1DF35BE01834132E, 0x6212830148835B8E, 0xF57FB0ADF2E91E43,
-    0x4A48D36710D8DDAA, 0x425FAECE616AA428, 0x0AB499D3F2A6067F, 0x775C83C2A3883C61,
-    0x78738A5A8CAFBDD7, 0x6F63A62DCBBFF4EF, 0x818D67C12645CA55, 0x36D9CAD2A8288D61,
-    0xC277C9121426049B, 0x4612C459C444C5C8, 0x91B24DF31700AD43, 0xD4E5492910D5FDFC,
-    0xBE00CC941EEECE70, 0xF53E1380F1ECC3E7, 0xB328F8C79405933E, 0x71C1B3092EF3450B,
-    0x9C12887B20AB9FB5, 0x2EC292472F327B6D, 0x550C90A7721FE76B, 0x96CB314A1679E279,
-    0x4189DFF49794E884, 0xE6E29731996BED88, 0x365F5F0EFDBBB49A, 0x486CA46742727132,
-    0x5D8DB8159F09E5BC, 0x25318D3974F71C05, 0x30010C0D68084B58, 0xEE2C90AA4702E774,
-    0x24D6BDA67DF77248, 0x6EEF169FA6948EF6, 0x91B45153D1F20ACF, 0x3398207E4BF56863,
-    0xB25F3EDD035D407F, 0x8985295255C06437, 0x10D86D324832754C, 0x5BD4714E6E5445C1,
-    0x090B69F52AD56614, 0x9D072750045DDB3B, 0xB4C576EA17F9877D, 0x6B49BA271D296996,
-    0xACCCC65414AD6AE2, 0x9089D98850722CBE, 0xA4049407777030F3, 0x27FC00A871EA49C2,
-    0x663DE06483DD9797, 0x3FA3FD94438C860D, 0xDE41319D39928C70, 0xDDE7B7173BDF082B,
-    0x3715A0805C93805A, 0x921110D8E80FAF80, 0x6C4BFFDB0F903876, 0x185915A562BBCB61,
-    0xB989C7BD401004F2, 0xD2277549F6B6EBBB, 0x22DBAA140A2F2689, 0x768364333B091A94,
-    0x0EAA3A51C2A31DAE, 0xEDAF12265C4DC26D, 0x9C7A2D9756C0833F, 0x03F6F0098C402B99,
-    0x316D07B43915200C, 0x5BC3D8C492F54BAD, 0xC6A5CA4ECD37A736, 0xA9E69492AB6842DD,
-    0xDE6319EF8C76528B, 0x6837DBFCABA1AE31, 0x15DFA1AE00DAFB0C, 0x664D64B705ED3065,
-    0x29BF56573AFF47B9, 0xF96AF3BE75DF9328, 0x3080ABF68C6615CB, 0x040622FA1DE4D9A4,
-    0xB33D8F1B5709CD36, 0xE9424EA4BE13B523, 0x331AAAF0A8654FA5, 0xC1D20F3F0BCD785B,
-    0x76F923048B7B7217, 0x8953A6C6E26E6F00, 0xEBEF584A9BB7DAC4, 0xBA66AACFCF761D02,
-    0xD12DF1B1C1998C77, 0xADC3DA4886A05DF7, 0xF480C62FF0AC9AEC, 0xDDBC5C3F6DDED01F,
-    0xC790B6DB2A3A25A3, 0x9AAF009353AD0457, 0xB6B42D297E804BA7, 0x07DA0EAA76A1597B,
-    0x2A12162DB7DCFDE5, 0xFAFEDB89FDBE896C, 0x76E4FCA90670803E, 0x156E85FF87FD073E,
-    0x2833676186182AEA, 0xBD4DAFE7B36E6D8F, 0x3967955BBF3148D7, 0x8416DF30432DC735,
-    0x6125CE70C9B8CB30, 0xFD6CBFA200A4E46C, 0x05A0DD5A476F21D2, 0x1262845CB9496170,
-    0xE0566B0152993755, 0x50B7D51EC4F1335F, 0x6E13E4305DA92E85, 0xC3B21D3632A1A4B7,
-    0x08D4B1EA21F716E4, 0x698F77FF2780030C, 0x2D408DA0CD4F99A5, 0x20D3A2B30A5D2F42,
-    0xF9B4CBDA11D0BE7D, 0xC1DB9BBD17AB81A2, 0xCA5C6A0817552E55, 0x0027F0147F8607E1,
-    0x640B148D4196DEBE, 0x872AFDDAB6256B34, 0x897BFEF3059EBFB9, 0x4F6A68A82A4A5AC4,
-    0x4FBCF82D985AD795, 0xC7F48D4D0DA63A20, 0x5F57A4B13F149538, 0x800120CC86DD71B6,
-    0xDEC9F560BF11654D, 0x6B0701ACB08CD0C0, 0xB24855510EFB1EC3, 0x72953B06A33540C0,
-    0x7BDC06CC45E0FA29, 0x4EC8CAD641F3E8DE, 0x647CD8649B31BED9, 0xC397A4D45877C5E3,
-    0x6913DAF03C3ABA46, 0x18465F7555F5BDD2, 0xC6926E5D2EACED44, 0x0E423E1C87C461E9,
-    0xFD29F3D6E7CA7C22, 0x35916FC5E0088DD7, 0xFFE26A6EC6FDB0C1, 0x0893745D7CB2AD6B,
-    0x9D6ECD7B723E6A11, 0xC6A9CFF7DF7329BA, 0xC9B55100B70DB2E2, 0x24BA74607DE58AD8,
-    0x742C150D0C188194, 0x667E162901767A9F, 0xBEFDFDEF4556367E, 0xD913D9ECB9BA8BFC,
-    0x97C427A831C36EF1, 0x36C59456A8D8B5A8, 0xB40ECCCF2D891234, 0x576F89562CE3CE99,
-    0xB920D6AA5E6B9C2A, 0x3ECC5F114A0BFDFB, 0xF4E16D3B8E2C86E2, 0x84D4E9A9B4FCD1EE,
-    0xEFC9352E61392F44, 0x2138C8D91B0AFC81, 0x6A4AFBD81C2F84B4, 0x538C994ECC2254DC,
-    0x552AD6C6C096190B, 0xB8701A649569605A, 0x26EE523F0F117F11, 0xB5F4F5CBFC2DBC34,
-    0xEEBC34CC5DE8605E, 0xDD9B8E67EF3392B8, 0x17C99B5861BC57E1, 0xC68351103ED84871,
-    0xDDDD1C2DA118AF46, 0x2C21D7F359987AD9, 0xC0549EFA864FFC06, 0x56AE79E536228922,
-    0xAD38DC9367AAE855, 0x3826829BE7CAA40D, 0x51B133990ED7A948, 0x0569F0B265A7887F,
-    0x974C8836D1F9B392, 0x214A827B21CF98DC, 0x9F405547DC3A74E1, 0x42EB67DF9DFE5FD4,
-    0x5EA4677B7AACBAA2, 0xF65523882B55BA41, 0x086E59862A218347, 0x39E6E389D49EE540,
-    0xFB49E956FFCA0F1C, 0x8A59C52BFA94C5C1, 0xD3CFC50FAE5ADB86, 0xC5476243853B8621,
-    0x94792C8761107B4C, 0x2A1A2C8012BF4390, 0x2688893C78E4C4A8, 0x7BDBE5C23AC4EAF4,
-    0x268A67F7BF920D2B, 0xA365B1933D0B7CBD, 0xDC51A463DD27DDE1, 0x6919949A9529A828,
-    0xCE68B4ED09209F44, 0xCA984E638270237C, 0x7E32B90F8EF5A7E7, 0x561408F1212A9DB5,
-    0x4D7E6F5119A5ABF9, 0xB5D6DF8261DD9602, 0x36169F3AC4A1A283, 0x6DED727A8D39A9B8,
-    0x825C326B5B2746ED, 0x34007700D255F4FC, 0x4D59018071E0E13F, 0x89B295F364A8F1AE,
-};
 
 const uint64_t kHalfPi[2] = {0xC90FDAA22168C234, 0xC4C6628B80DC1CD1};
 const uint64_t kLn2[3] = {0xB17217F7D1CF79AB, 0xC9E3B39803F2F6AF, 0x40F343267298B62E};
@@ -106,12 +49,17 @@ namespace {
 
 namespace c = extended_math_constants;
 
-__extension__ typedef unsigned __int128 u128;
+using accurate::Enclosure;
+using accurate::Function;
+using accurate::Operand;
+using accurate::u128;
+using accurate::Wide;
 
 constexpr uint64_t kTopBit = uint64_t{1} << 63;
 constexpr u128 kOne = u128{1} << 127;  // 1 in Q1.127
-// 1 / ln 2 with 63 fraction bits (truncated): only picks k, never enters r.
-constexpr uint64_t kInvLn2 = 0xB8AA3B295C17F0BB;
+// The words of fraction the accurate evaluation starts with; it doubles them
+// until the rounding is decided.
+constexpr int kFirstAccurateWords = 4;
 
 constexpr u128 Join(uint64_t hi, uint64_t lo) {
   return (u128{hi} << 64) | lo;
@@ -146,12 +94,6 @@ u128 MulQ(u128 a, u128 b) {
   return (p.hi << 1) | (p.lo >> 127);
 }
 
-// A value m * 2^(e - 127) with m's top bit set (2^e <= value < 2^(e + 1)).
-struct Wide {
-  int e;
-  u128 m;
-};
-
 // A Q1.127 value (not 0) as a wide value.
 Wide FromFixed(u128 v) {
   const int lz = Clz(v);
@@ -159,7 +101,7 @@ Wide FromFixed(u128 v) {
 }
 
 // p * 2^(shift - 254), p != 0, as a wide value; bits below m's last place, if
-// any, leave it odd, so that a value just past a tie is not taken for the tie.
+// any, leave it odd (within one unit of the product either way).
 Wide FromProduct(U256 p, int shift) {
   if (p.hi == 0) return {};  // not reached: the operands are at least 1/2
   const int lz = Clz(p.hi);
@@ -222,13 +164,6 @@ void SubtractWords(uint64_t* a, const uint64_t* b, int n) {
 // ---------------------------------------------------------------------------
 // The operand and the result.
 
-// A finite, non-zero operand: |x| = sig * 2^(e - 63), sig's top bit set.
-struct Operand {
-  bool negative;
-  int e;
-  uint64_t sig;
-};
-
 enum class Kind { Zero, Finite, Infinite, NaN, Invalid };
 
 Kind Classify(ExtendedBits x, Operand& op) {
@@ -286,6 +221,58 @@ ExtendedBits Round(bool negative, Wide w) {
 }
 
 // ---------------------------------------------------------------------------
+// The rounding test.
+
+// A fast evaluation: f(x) lies within `error` units of m's last place of
+// +-m 2^(e - 127).
+struct Approximation {
+  bool negative;
+  Wide w;
+  uint64_t error;
+};
+
+// An error too large to bound anything: the accurate evaluation must answer.
+constexpr uint64_t kUnbounded = ~uint64_t{0};
+
+Enclosure Around(const Approximation& a) {
+  Enclosure r;
+  r.negative = a.negative;
+  const u128 low = a.w.m - a.error;  // m >= 2^127 > error
+  r.low = (low >> 127) != 0 ? Wide{a.w.e, low} : Wide{a.w.e - 1, low << 1};
+  const u128 high = a.w.m + a.error;
+  r.high = high >= a.w.m ? Wide{a.w.e, high}
+                         : Wide{a.w.e + 1, (u128{1} << 127) | (high >> 1) | (high & 1)};
+  return r;
+}
+
+// The correctly rounded result when every value of the enclosure rounds to it.
+std::optional<ExtendedBits> Decided(const Enclosure& e) {
+  if (!e.placed) return std::nullopt;
+  const ExtendedBits low = Round(e.negative, e.low);
+  if (!(Round(e.negative, e.high) == low)) return std::nullopt;
+  return low;
+}
+
+std::optional<ExtendedBits> Decided(const Approximation& a) {
+  if (a.error == kUnbounded) return std::nullopt;
+  const int field = a.w.e + ExtendedBits::kBias;
+  if (field >= 1 && field < ExtendedBits::kMaxExponent) {
+    // A normal result: the bits below the last place must stay on one side of
+    // the half (a carry or borrow past them moves both ends alike).
+    const uint64_t rest = Lo(a.w.m);
+    const uint64_t fromHalf = rest >= kTopBit ? rest - kTopBit : kTopBit - rest;
+    if (fromHalf > a.error) return Round(a.negative, a.w);
+    if (fromHalf < a.error) return std::nullopt;
+  }
+  return Decided(Around(a));
+}
+
+ExtendedBits Accurately(Function f, const Operand& op, int words) {
+  for (;; words *= 2) {
+    if (auto r = Decided(accurate::ToEnclosure(accurate::Evaluate(f, op, words)))) return *r;
+  }
+}
+
 // Series coefficients: 2^127 / d for the divisors of each series.
 
 template <std::size_t N, typename F>
@@ -372,36 +359,32 @@ u128 DivideShifted(u128 n, int shift, u128 d) {
 }
 
 // The reduced argument of sine and cosine: |x| = (n + f) pi/2, |f| <= 1/2,
-// with quadrant = n mod 4 and r = |f| pi/2 (negative when f is).
+// with quadrant = n mod 4 and r = |f| pi/2 (negative when f is), within
+// `error` units of r.m's last place (kUnbounded when f vanished or is too
+// small for the window to give it).
 struct Reduced {
   int quadrant;
   bool negative;
   Wide r;
-  bool zero;
+  uint64_t error;
 };
 
 Reduced Reduce(const Operand& x) {
-  if (x.e < -1) return {0, false, {x.e, u128{x.sig} << 64}, false};  // |x| < 1/2 < pi/4
+  if (x.e < -1) return {0, false, {x.e, u128{x.sig} << 64}, 0};  // |x| < 1/2 < pi/4: exact
   // 2/pi = sum of b_j 2^-j. Bits j with sig 2^(e - 63 - j) a multiple of 4 only
   // add whole turns: the window starts at j = e - 64 (or 1) and spans 320 bits.
   constexpr int kWindow = 5;
   const int start = x.e - 64 > 1 ? x.e - 64 : 1;
   uint64_t window[kWindow];
-  for (int i = 0; i < kWindow; ++i) {
-    // Word i of the window, counted from its least significant end.
-    const int from = start - 1 + 64 * (kWindow - 1 - i);  // first bit, from the top of 2/pi
-    const int w = from / 64, b = from % 64;
-    const uint64_t hi = w < c::kTwoOverPiWords ? c::kTwoOverPi[w] : 0;
-    const uint64_t lo = w + 1 < c::kTwoOverPiWords ? c::kTwoOverPi[w + 1] : 0;
-    window[i] = b == 0 ? hi : (hi << b) | (lo >> (64 - b));
-  }
+  TwoOverPiWindow(start, kWindow, window);  // the table reaches past every window
   constexpr int kWords = kWindow + 1;
   uint64_t product[kWords];
   MulWord(window, kWindow, x.sig, product);
-  // |x| 2/pi = product 2^-point, modulo 4.
+  // |x| 2/pi = product 2^-point, modulo 4. The bits of 2/pi past the window
+  // add less than 2^-254 (x below 2^(e + 1) times less than 2^(1 - start - 320)).
   const int point = 382 + start - x.e;
   int quadrant = static_cast<int>(Get64(product, kWords, point) & 3);
-  // The fraction, moved up to the top of the words.
+  // The fraction, moved up to the top of the words (point <= 384: exact).
   uint64_t f[kWords];
   for (int i = 0; i < kWords; ++i) f[i] = Get64(product, kWords, 64 * i - (64 * kWords - point));
   bool negative = false;
@@ -416,38 +399,39 @@ Reduced Reduce(const Operand& x) {
   }
   int top = kWords - 1;
   while (top >= 0 && f[top] == 0) --top;
-  if (top < 0) return {quadrant, false, {}, true};
+  if (top < 0) return {quadrant, false, {}, kUnbounded};
   const int lead = 64 * top + 63 - std::countl_zero(f[top]);  // f's top bit
   const Wide frac = {lead - 64 * kWords, Get128(f, kWords, lead - 127)};
-  // r = f pi/2
+  // frac.m is within 1 unit of f's bits (cut) plus 2^-254 from the window's
+  // end, 2^(-127 - frac.e) units; too close to a multiple of pi/2, unbounded.
+  const int loss = -127 - frac.e;
+  if (loss > 40) return {quadrant, false, {}, kUnbounded};
+  const uint64_t fError = 1 + (loss > 0 ? uint64_t{1} << loss : 1);
+  // r = f pi/2, with pi/2 within 2^-128 (a third of a unit, relative) and one
+  // unit for the product's cut: within 2 fError + 2 units of r.m.
   const u128 halfPi = Join(c::kHalfPi[0], c::kHalfPi[1]);
-  return {quadrant, negative, FromProduct(Mul(frac.m, halfPi), frac.e), false};
+  return {quadrant, negative, FromProduct(Mul(frac.m, halfPi), frac.e), 2 * fError + 2};
 }
 
-}  // namespace
+// The error of a sine or cosine kernel's result in units of its m's last place,
+// for an argument r within `error` units of r.m's: each step of the series
+// within 2 2^-127 of its own cuts and a tenth (sine) or a third (cosine) of
+// the last step's error carried on, the series within 5 2^-127 all told; r^2
+// within 2 2^-127; the product's cut one unit; r's relative error passed on
+// at most once, which may be twice as many units of the result. 2 error + 16
+// units at most, taken four times over.
+uint64_t KernelError(uint64_t argumentError) {
+  return argumentError == kUnbounded ? kUnbounded : 8 * argumentError + 64;
+}
 
-ExtendedBits ExpBits(ExtendedBits x) {
-  Operand op;
-  switch (Classify(x, op)) {
-    case Kind::NaN:
-      return Quiet(x);
-    case Kind::Invalid:
-      return kDefaultNaN;
-    case Kind::Infinite:
-      return op.negative ? ExtendedBits{} : x;
-    case Kind::Zero:
-      return kOneBits;
-    case Kind::Finite:
-      break;
-  }
-  if (op.e < -66) return kOneBits;  // |x| < 2^-66: e^x rounds to 1
-  if (op.e >= 14) return op.negative ? ExtendedBits{} : Infinity(false);  // |x| >= 16384
-  // k, the nearest whole number to x / ln 2 (or a neighbour of it, when x / ln 2
-  // lies within 2^-50 of a half).
-  const u128 q = u128{op.sig} * kInvLn2;  // |x| / ln 2 * 2^(126 - e)
-  const int shift = 126 - op.e;
-  const int64_t k = shift > 128 ? 0 : static_cast<int64_t>(((q >> (shift - 1)) + 1) >> 1);
-  // r = |x| - k ln 2 with 192 fraction bits.
+// ---------------------------------------------------------------------------
+// The fast evaluations of the finite, non-zero operands each function
+// evaluates.
+
+Approximation ExpFast(const Operand& op) {
+  const int64_t k = accurate::MultipleOfLn2(op);  // of |x|
+  // r = |x| - k ln 2 with 192 fraction bits: |x| exactly (its last bit is
+  // 2^(e - 63) >= 2^-129), k ln 2 within k 2^-193 < 2^-178.
   uint64_t xs[4] = {};
   const int at = op.e + 129;  // |x| 2^192 = sig 2^at
   xs[at / 64] = op.sig << (at % 64);
@@ -462,75 +446,48 @@ ExtendedBits ExpBits(ExtendedBits x) {
   } else {
     SubtractWords(xs, kln2, 4);
   }
-  const u128 r = Get128(xs, 4, 65);  // Q1.127
+  // |r| = rHigh + rLow: its top 127 fraction bits (Q1.127) and the 65 below.
+  const u128 rHigh = Get128(xs, 4, 65);
+  const u128 rLow = Get128(xs, 4, 0) & ((u128{1} << 65) - 1);  // units of 2^-192
   // x = +-(k ln 2 + r) or +-(k ln 2 - r)
   const bool rNegative = below != op.negative;
-  const Wide er = FromProduct(ExpSeries(rNegative, r), 0);
-  return Round(false, {er.e + static_cast<int>(op.negative ? -k : k), er.m});
-}
-
-namespace {
-
-// Sine and cosine of what is not a finite non-zero number: a NaN comes back
-// quieted, an infinity (or an invalid encoding) gives the default NaN, and a
-// zero gives `atZero`. Nothing for a finite value, which `op` then holds.
-std::optional<ExtendedBits> TrigSpecial(ExtendedBits x, ExtendedBits atZero, Operand& op) {
-  switch (Classify(x, op)) {
-    case Kind::NaN:
-      return Quiet(x);
-    case Kind::Invalid:
-    case Kind::Infinite:
-      return kDefaultNaN;
-    case Kind::Zero:
-      return atZero;
-    case Kind::Finite:
-      break;
+  // e^(rHigh + rLow) = e^rHigh + rLow within rLow (e^rHigh - 1) + rLow^2 <
+  // 2^-127 / 2: the series of e^rHigh within 0.9 2^-127, and rLow added in
+  // the series' units of 2^-254.
+  U256 e = ExpSeries(rNegative, rHigh);
+  const u128 low = rLow << 62;
+  if (!rNegative) {
+    const u128 sum = e.lo + low;
+    e = {e.hi + (sum < low ? 1 : 0), sum};
+  } else {
+    e = {e.hi - (e.lo < low ? 1 : 0), e.lo - low};
   }
-  return std::nullopt;
+  // e^r >= 0.7 within 1.4 2^-127 and the cut of one unit of its 2^-128 or
+  // 2^-127: 4 units at most, taken eight times over.
+  const Wide er = FromProduct(e, 0);
+  return {false, {er.e + static_cast<int>(op.negative ? -k : k), er.m}, 32};
 }
 
-}  // namespace
-
-ExtendedBits SinBits(ExtendedBits x) {
-  Operand op;
-  if (auto special = TrigSpecial(x, x, op)) return *special;
+Approximation SinFast(const Operand& op) {
   const Reduced red = Reduce(op);
-  if (red.zero) return ExtendedBits::Make(op.negative, 0, 0);
-  // sin(n pi/2 + r): sin r, cos r, -sin r, -cos r
   const bool odd = (red.quadrant & 1) != 0;
+  if (red.error == kUnbounded) return {false, {}, kUnbounded};
   const Wide v = odd ? CosKernel(red.r) : SinKernel(red.r);
-  const bool negative = ((odd ? false : red.negative) != (red.quadrant >= 2)) != op.negative;
-  return Round(negative, v);
+  return {accurate::SineNegative(red.quadrant, red.negative, op.negative), v,
+          KernelError(red.error)};
 }
 
-ExtendedBits CosBits(ExtendedBits x) {
-  Operand op;
-  if (auto special = TrigSpecial(x, kOneBits, op)) return *special;
+Approximation CosFast(const Operand& op) {
   const Reduced red = Reduce(op);
-  if (red.zero) return kOneBits;
-  // cos(n pi/2 + r): cos r, -sin r, -cos r, sin r
   const bool odd = (red.quadrant & 1) != 0;
+  if (red.error == kUnbounded) return {false, {}, kUnbounded};
   const Wide v = odd ? SinKernel(red.r) : CosKernel(red.r);
-  const bool negative = odd ? (red.quadrant == 1) != red.negative : red.quadrant == 2;
-  return Round(negative, v);
+  return {accurate::CosineNegative(red.quadrant, red.negative), v, KernelError(red.error)};
 }
 
-ExtendedBits AtanBits(ExtendedBits x) {
-  Operand op;
+Approximation AtanFast(const Operand& op) {
   const u128 halfPi = Join(c::kHalfPi[0], c::kHalfPi[1]);
-  switch (Classify(x, op)) {
-    case Kind::NaN:
-      return Quiet(x);
-    case Kind::Invalid:
-      return kDefaultNaN;
-    case Kind::Infinite:
-      return Round(op.negative, FromFixed(halfPi));
-    case Kind::Zero:
-      return x;
-    case Kind::Finite:
-      break;
-  }
-  // a = |x|, or 1 / |x| when |x| > 1.
+  // a = |x|, or 1 / |x| when |x| > 1 (within one unit of a.m).
   const bool invert = op.e > 0 || (op.e == 0 && op.sig != kTopBit);
   Wide a = {op.e, u128{op.sig} << 64};
   if (invert && op.sig == kTopBit) {
@@ -540,27 +497,121 @@ ExtendedBits AtanBits(ExtendedBits x) {
     const u128 r1 = kOne % op.sig;
     a = {-1 - op.e, (q1 << 64) | ((r1 << 64) / op.sig)};
   }
-  u128 result;  // atan(a), Q1.127
-  Wide small = {};
-  const bool direct = a.e < -4;  // a < 1/16
-  if (direct) {
-    small = FromProduct(Mul(a.m, AtanSeries(Square(a))), a.e);
-    if (!invert) return Round(op.negative, small);
-    result = ToFixed(small);
-  } else {
-    const u128 av = a.m >> -a.e;
-    const uint64_t k = static_cast<uint64_t>((av + (u128{1} << 123)) >> 124);  // 1..8
-    const u128 ck = u128{k} << 124;
-    const bool below = av < ck;
-    const u128 num = below ? ck - av : av - ck;
-    const u128 den = (u128{1} << 126) + (((av >> 3) * k) >> 1);  // 1 + a k/8, Q2.126
-    const u128 t = DivideShifted(num, 126, den);                 // |t|, Q1.127
-    const u128 at = MulQ(t, AtanSeries(MulQ(t, t)));
-    const u128 base = Join(c::kAtanEighths[k - 1][0], c::kAtanEighths[k - 1][1]);
-    result = below ? base - at : base + at;
+  // a < 1/16: atan(a) = a (1 - a^2/3 + ...), relative error within 4 2^-127
+  // (a, a^2, the series, the product's cut): 8 units, and pi/2 - atan(a)
+  // within 2 units of pi/2 > 1; taken eight times over.
+  if (a.e < -4) {
+    const Wide small = FromProduct(Mul(a.m, AtanSeries(Square(a))), a.e);
+    if (!invert) return {op.negative, small, 64};
+    return {op.negative, FromFixed(halfPi - ToFixed(small)), 64};
   }
+  // Otherwise within 4.4 2^-127 all told (a, 1 + a k/8, t's quotient, the
+  // series of atan(t), the constants), on a result from 0.06 to pi/2: 4.4
+  // 2^-e units for a result in [2^e, 2^(e + 1)), taken eight times over.
+  const u128 av = a.m >> -a.e;
+  const uint64_t k = static_cast<uint64_t>((av + (u128{1} << 123)) >> 124);  // 1..8
+  const u128 ck = u128{k} << 124;
+  const bool below = av < ck;
+  const u128 num = below ? ck - av : av - ck;
+  const u128 den = (u128{1} << 126) + (((av >> 3) * k) >> 1);  // 1 + a k/8, Q2.126
+  const u128 t = DivideShifted(num, 126, den);                 // |t|, Q1.127
+  const u128 at = MulQ(t, AtanSeries(MulQ(t, t)));
+  const u128 base = Join(c::kAtanEighths[k - 1][0], c::kAtanEighths[k - 1][1]);
+  u128 result = below ? base - at : base + at;
   if (invert) result = halfPi - result;
-  return Round(op.negative, FromFixed(result));
+  const Wide v = FromFixed(result);
+  return {op.negative, v, uint64_t{36} << (v.e < 0 ? -v.e : 0)};
 }
+
+// What a function gives without evaluating: the result for a special value
+// or an operand outside the range it evaluates; nothing for an operand to
+// evaluate, which `op` then holds.
+std::optional<ExtendedBits> WithoutEvaluating(Function f, ExtendedBits x, Operand& op) {
+  const Kind kind = Classify(x, op);
+  if (kind == Kind::NaN) return Quiet(x);
+  if (kind == Kind::Invalid) return kDefaultNaN;
+  switch (f) {
+    case Function::Exp:
+      if (kind == Kind::Infinite) return op.negative ? ExtendedBits{} : x;
+      if (kind == Kind::Zero) return kOneBits;
+      if (op.e < -66) return kOneBits;  // |x| < 2^-66: e^x rounds to 1
+      if (op.e >= 14) return op.negative ? ExtendedBits{} : Infinity(false);  // |x| >= 16384
+      return std::nullopt;
+    case Function::Sin:
+    case Function::Cos:
+      if (kind == Kind::Infinite) return kDefaultNaN;
+      if (kind == Kind::Zero) return f == Function::Sin ? x : kOneBits;
+      return std::nullopt;
+    case Function::Atan:
+      if (kind == Kind::Infinite) {
+        return Round(op.negative, FromFixed(Join(c::kHalfPi[0], c::kHalfPi[1])));
+      }
+      if (kind == Kind::Zero) return x;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Approximation Fast(Function f, const Operand& op) {
+  switch (f) {
+    case Function::Exp:
+      return ExpFast(op);
+    case Function::Sin:
+      return SinFast(op);
+    case Function::Cos:
+      return CosFast(op);
+    case Function::Atan:
+      break;
+  }
+  return AtanFast(op);
+}
+
+// One function, its dispatches settled at compile time.
+template <Function f>
+ExtendedBits Evaluate(ExtendedBits x) {
+  Operand op;
+  if (auto result = WithoutEvaluating(f, x, op)) return *result;
+  if (auto result = Decided(Fast(f, op))) return *result;
+  return Accurately(f, op, kFirstAccurateWords);
+}
+
+}  // namespace
+
+ExtendedBits ExpBits(ExtendedBits x) {
+  return Evaluate<Function::Exp>(x);
+}
+ExtendedBits SinBits(ExtendedBits x) {
+  return Evaluate<Function::Sin>(x);
+}
+ExtendedBits CosBits(ExtendedBits x) {
+  return Evaluate<Function::Cos>(x);
+}
+ExtendedBits AtanBits(ExtendedBits x) {
+  return Evaluate<Function::Atan>(x);
+}
+
+namespace extended_math_internals {
+
+std::optional<accurate::Enclosure> FastEnclosure(Function f, ExtendedBits x) {
+  Operand op;
+  if (WithoutEvaluating(f, x, op)) return std::nullopt;
+  const Approximation a = Fast(f, op);
+  if (a.error == kUnbounded) return std::nullopt;
+  return Around(a);
+}
+
+std::optional<ExtendedBits> FastBits(Function f, ExtendedBits x) {
+  Operand op;
+  if (auto result = WithoutEvaluating(f, x, op)) return *result;
+  return Decided(Fast(f, op));
+}
+
+ExtendedBits AccurateBits(Function f, ExtendedBits x, int words) {
+  Operand op;
+  if (auto result = WithoutEvaluating(f, x, op)) return *result;
+  return Accurately(f, op, words);
+}
+
+}  // namespace extended_math_internals
 
 }  // namespace kelvara

@@ -1,9 +1,16 @@
 // e^x, sine, cosine and arctangent of extended-precision values, computed
-// with integers only so that every machine gives the same bits. Each result is
-// carried with about 120 bits of precision and rounded once, to nearest, to the
-// 64-bit significand: within one unit in the last place, and correctly
-// rounded unless the exact value lies within about 2^-120 of a rounding
-// boundary.
+// with integers only so that every machine gives the same bits. Every result
+// is correctly rounded: the exact value rounded once, to nearest with ties to
+// even, to the 64-bit significand (or to a denormal, or to infinity past the
+// range), for every operand.
+//
+// Each function works as Ziv's strategy has it. A fast evaluation carries
+// about 120 bits and a bound on its error; when the exact value could lie on
+// either side of a rounding boundary within that bound (for one ordinary
+// operand in 2^53 or fewer), an accurate evaluation (accurate_math.h) with 256
+// bits decides, or with 512, and so on, each with its own bound. The exact
+// value is never a boundary itself (e^x, sin x, cos x and atan x are
+// irrational for every rational x other than 0), so this always ends.
 //
 // Special values follow the IEEE rules: a not-a-number comes back quieted,
 // e^+inf = +inf, e^-inf = +0, a result beyond the range is +inf, one below it a
@@ -14,7 +21,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "numbers/accurate_math.h"
 #include "numbers/extended.h"
 #include "numbers/extended_bits.h"
 
@@ -39,17 +48,27 @@ inline Extended Atan(Extended x) {
   return Extended::FromBits(AtanBits(x.Bits()));
 }
 
-// The constants the functions are built on, most significant word first
-// (exposed so that a test can derive them again).
+// The constants of the fast evaluation, most significant word first (exposed
+// so that a test can derive them again): pi/2 with 127 fraction bits, ln 2
+// with 192, atan(k/8) for k = 1..8 with 127, each rounded to nearest. The bits
+// of 2/pi are in two_over_pi.h.
 namespace extended_math_constants {
-// The bits of 2/pi after the binary point: word i holds bits 64i+1 .. 64i+64.
-inline constexpr int kTwoOverPiWords = 260;
-extern const uint64_t kTwoOverPi[kTwoOverPiWords];
-// pi/2 with 127 fraction bits, ln 2 with 192, atan(k/8) for k = 1..8 with 127
-// (each rounded to nearest).
 extern const uint64_t kHalfPi[2];
 extern const uint64_t kLn2[3];
 extern const uint64_t kAtanEighths[8][2];
 }  // namespace extended_math_constants
+
+// The two evaluations one at a time, for the tests and the benchmark.
+namespace extended_math_internals {
+// The fast evaluation's interval around f(x); nothing when the function
+// answers without evaluating (a special value, e^x for |x| < 2^-66 or
+// |x| >= 16384) or the fast evaluation cannot bound its result.
+std::optional<accurate::Enclosure> FastEnclosure(accurate::Function f, ExtendedBits x);
+// The result when the fast evaluation decides it (or no evaluation is needed);
+// nothing when the accurate evaluation must.
+std::optional<ExtendedBits> FastBits(accurate::Function f, ExtendedBits x);
+// The result from the accurate evaluation alone, starting with `words` words.
+ExtendedBits AccurateBits(accurate::Function f, ExtendedBits x, int words);
+}  // namespace extended_math_internals
 
 }  // namespace kelvara

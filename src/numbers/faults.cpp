@@ -47,15 +47,21 @@ Extended SquareRoot(Extended v) {
 
 Extended Exponential(Extended v) {
   if (v.IsNaN()) RaiseFault(FaultKind::IllegalFunctionCall);
-  // The result is kept in double precision or better; past the double range it
-  // cannot be stored anywhere the program keeps numbers.
+  // Kept on purpose: e^v is an Overflow past the double range, not past the
+  // extended one (about 1E4932). The result is kept in double precision or
+  // better, so beyond it the value could not be stored anywhere the program
+  // keeps numbers, and a topic that meets it must show "Overflow" there.
   const Extended r = Exp(v);
   if (r > DBL_MAX) RaiseFault(FaultKind::Overflow);
   return r;
 }
 
 namespace {
-// Beyond this the argument has no fractional bits left and a sine means nothing.
+// Kept on purpose: an angle of 2^63 or more is an Illegal function call, as
+// the floating-point unit's sine and cosine refuse such an argument and the
+// runtime reports it. Our own functions reduce any argument exactly, but
+// beyond this one it has no fractional bits left and a sine means nothing;
+// a topic given such an angle must show that fault.
 constexpr Extended kTrigLimit = 9223372036854775808.0;  // 2^63
 
 void CheckAngle(Extended v) {

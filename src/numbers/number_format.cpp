@@ -16,12 +16,13 @@
 // Every text begins with its sign character: a blank, or "-" for a negative
 // value.
 
+#include "numbers/number_format.h"
+
 #include <cstdint>
 #include <cstring>
 
 #include "numbers/bit_cast.h"
 #include "numbers/digit_arithmetic.h"
-#include "numbers/number_format.h"
 
 namespace kelvara {
 namespace {
@@ -63,6 +64,12 @@ ShownDigits ShownDigitsOf(u64 m, int q) {
   int n = 16;
   if constexpr (kPrecision == 7) {
     // The second rounding, of the sixteen-digit text: digit 8 decides.
+    // Kept on purpose: it reproduces the console's number text, which forms a
+    // single's seven digits from its sixteen-digit text and not from the exact
+    // value, so a value just below a half at the eighth digit whose sixteen
+    // digits round up to that half shows rounded up. One rounding of the exact
+    // value would be more correct, and where the two differ it would show
+    // other digits than the console does.
     const u64 next = (d / 100000000) % 10;
     d = d / 1000000000 + (next >= 5 ? 1 : 0);
     if (d == 10000000) {

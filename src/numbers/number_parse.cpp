@@ -20,6 +20,8 @@
 // is an Overflow fault; "%" and "&" require a whole number in the signed 16-bit
 // or 32-bit range, else a Type mismatch fault.
 
+#include "numbers/number_parse.h"
+
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -27,7 +29,6 @@
 
 #include "numbers/digit_arithmetic.h"
 #include "numbers/faults.h"
-#include "numbers/number_parse.h"
 
 namespace kelvara {
 namespace {
@@ -36,6 +37,9 @@ using u32 = std::uint32_t;
 using u64 = std::uint64_t;
 
 constexpr std::size_t kMaxTextLength = 255;
+// Kept on purpose: digits past the 18th are dropped, not rounded, as the
+// console's number reader drops them, so that a typed number of more digits
+// has the console's value and shows its digits.
 constexpr int kMaxDigits = 18;
 // Exponent digits beyond this cannot change the outcome (0 or Overflow).
 constexpr int kExponentLimit = 100000;
@@ -113,6 +117,8 @@ double ParseBasedNumber(const char* p, const char* end) {
     if (digit >= base) break;
     acc = acc * base + digit;
   }
+  // Kept on purpose: a number that fits 16 bits is the console's signed
+  // 16-bit integer (&HFFFF is -1, &H8000 is -32768), as its reader gives it.
   if (acc <= 0xFFFF) return static_cast<std::int16_t>(static_cast<std::uint16_t>(acc));
   return static_cast<std::int32_t>(acc);
 }

@@ -3,7 +3,8 @@
 # same keys. Every wait polls the pane until the expected content is there or
 # a timeout passes; no fixed sleeps.
 #
-# Usage in a test: source "$(dirname "$0")/lib.sh" "$@"   (args: kelvara, kelvara-replay)
+# Usage in a test: source "$(dirname "$0")/lib.sh" "$@"
+#   (args: kelvara, kelvara-replay, and colour_table for check_colours)
 #
 # A tool a test needs that this machine lacks (tmux, a terminfo entry) skips
 # the test with status 77, which CTest reports as skipped, not failed.
@@ -26,6 +27,7 @@ command -v tmux >/dev/null || skip "tmux is not installed"
 
 KELVARA=$(realpath "$1")
 REPLAY=$(realpath "$2")
+COLOUR_TABLE=${3:-}
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT=$(cd "$E2E_DIR/../.." && pwd)
 WORK=$(mktemp -d)
@@ -187,40 +189,43 @@ distinct_cells() {
 # holds its 25 text lines and 25 attribute lines). COLOURS_MODE says how the
 # PC colours show: rgb (the PC palette in 24-bit colour), 256 (the nearest
 # fixed entries 16-255), 16 (the terminal's bright colours) or 8 (bold for
-# bright). CELLS are ROW:COL pairs, 1-based on the 80x25 screen. A blank cell
-# shows only its background, so only that is compared; a blank cell that the
-# capture leaves out (erased to the line's end: tmux does not capture those)
-# is passed over.
+# bright); the colours of each mode are those colour_table prints, the
+# device's own. CELLS are ROW:COL pairs, 1-based on the 80x25 screen. A blank
+# cell shows only its background, so only that is compared; a blank cell that
+# the capture leaves out (erased to the line's end: tmux does not capture
+# those) is passed over.
 check_colours() {
   local attrs=$1 mode=$2
   shift 2
+  [ -n "$COLOUR_TABLE" ] || fail "check_colours: no colour_table given to the test"
+  "$COLOUR_TABLE" >"$WORK/colour_table" || fail "colour_table failed"
   pane_colours >"$WORK/colours"
   local size w h
   size=$(tm display -p -t e2e '#{pane_width} #{pane_height}')
   w=${size% *}
   h=${size#* }
   perl -CS -Mutf8 -e '
-    my ($attrs, $colours, $mode, $top, $left, @cells) = @ARGV;
+    my ($attrs, $colours, $table, $mode, $top, $left, @cells) = @ARGV;
     open(my $a, "<:encoding(UTF-8)", $attrs) or die; my @dl = <$a>; chomp @dl;
     my @tl = @dl[0 .. 24]; my @al = @dl[25 .. 49];
     open(my $c, "<:encoding(UTF-8)", $colours) or die; my @cl = <$c>; chomp @cl;
-    # PC palette order to ANSI order.
-    my @ansi = (0, 4, 2, 6, 1, 5, 3, 7);
-    # The PC palette, and its nearest entries of the 256-colour cube and grey ramp.
-    my @rgb = qw(000000 0000aa 00aa00 00aaaa aa0000 aa00aa aa5500 aaaaaa
-                 555555 5555ff 55ff55 55ffff ff5555 ff55ff ffff55 ffffff);
-    my @fixed = (16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231);
+    # The terminal colour (and bold) of each PC colour in this mode.
+    my (%fg, %bold, %bg);
+    open(my $t, "<", $table) or die;
+    while (<$t>) {
+      my ($m, $kind, $pc, $value, $b) = split;
+      next unless $m eq $mode;
+      if ($kind eq "fg") { $fg{$pc} = $value; $bold{$pc} = $b; } else { $bg{$pc} = $value; }
+    }
+    die "colour_table has no mode $mode\n" unless %fg && %bg;
     my $bad = 0;
     for my $cell (@cells) {
       my ($row, $col) = split /:/, $cell;
       my $byte = hex(substr($al[$row - 1], 2 * ($col - 1), 2));
       my $blank = substr($tl[$row - 1], $col - 1, 1) eq " ";
+      # The PC attribute byte: blink, background, foreground.
       my ($f, $b, $blink) = ($byte & 15, ($byte >> 4) & 7, $byte >> 7);
-      my %want = (blink => $blink, bold => 0);
-      if ($mode eq "rgb") { $want{fg} = "#$rgb[$f]"; $want{bg} = "#$rgb[$b]"; }
-      elsif ($mode eq "256") { $want{fg} = $fixed[$f]; $want{bg} = $fixed[$b]; }
-      elsif ($mode eq "16") { $want{fg} = $ansi[$f & 7] + ($f & 8); $want{bg} = $ansi[$b]; }
-      else { $want{fg} = $ansi[$f & 7]; $want{bold} = ($f & 8) ? 1 : 0; $want{bg} = $ansi[$b]; }
+      my %want = (fg => $fg{$f}, bg => $bg{$b}, bold => $bold{$f}, blink => $blink);
       # Walk the pane to the cell, following the SGR sequences; capture-pane
       # carries the attributes from one line on to the next.
       my %got = (fg => -1, bg => -1, bold => 0, blink => 0);
@@ -259,5 +264,5 @@ check_colours() {
       }
     }
     exit $bad;
-' "$attrs" "$WORK/colours" "$mode" $(((h - 25) / 2)) $(((w - 80) / 2)) "$@"
+' "$attrs" "$WORK/colours" "$WORK/colour_table" "$mode" $(((h - 25) / 2)) $(((w - 80) / 2)) "$@"
 }

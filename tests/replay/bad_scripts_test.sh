@@ -65,8 +65,101 @@ printf 'key Enter \033]0;x\a\n' >"$work/control_key.script"
 expect control_key 2 '^kelvara-replay: script line 1: unknown key name "\\x1B\]0;x\\x07"$'
 printf 'caf\303\251 \\\n' >"$work/non_ascii.script"
 expect non_ascii 2 '^kelvara-replay: script line 1: unknown command "caf\\xC3\\xA9 \\\\"$'
-head -c 10000000 /dev/zero | tr '\0' 'z' >"$work/long.script"
+head -c 65536 /dev/zero | tr '\0' 'z' >"$work/long.script"
+printf '\r\n' >>"$work/long.script"
 expect long 2 '^kelvara-replay: script line 1: unknown command "z{60}"\.\.\.$'
 [ "$(wc -c <"$work/long.err")" -lt 200 ] || fail "long: a message of $(wc -c <"$work/long.err") bytes"
+
+# Lines longer than 65536 bytes are refused with their number, before the
+# line is read whole: a 10 MB line, a 20 MB text line, a script without a
+# line end.
+{ printf 'key Space\n\n'; head -c 10000000 /dev/zero | tr '\0' 'z'; } >"$work/too_long.script"
+expect too_long 2 '^kelvara-replay: script line 3: the line is longer than 65536 bytes$'
+{ printf 'text '; head -c 65531 /dev/zero | tr '\0' '1'; printf '\n'; } >"$work/longest.script"
+expect longest 0 ''
+{ printf 'text '; head -c 65531 /dev/zero | tr '\0' '1'; printf '2\n'; } >"$work/longest_plus_one.script"
+expect longest_plus_one 2 '^kelvara-replay: script line 1: the line is longer than 65536 bytes$'
+{ printf 'key Space\ntext '; head -c 20000000 /dev/zero | tr '\0' '1'; printf '\n'; } \
+  >"$work/huge_text.script"
+expect huge_text 2 '^kelvara-replay: script line 2: the line is longer than 65536 bytes$'
+ln -s /dev/zero "$work/zero.script"
+expect zero 2 '^kelvara-replay: script line 1: the line is longer than 65536 bytes$'
+
+# From a pipe the script is read as the program runs: what came before a bad
+# line has run, and the bad line is refused when it is read.
+printf 'key Space\ndump\nbogus\n' >"$work/piped.txt"
+cat "$work/piped.txt" | timeout 10 "$replay" /dev/stdin >"$work/piped.out" 2>"$work/piped.err"
+got=$?
+if [ "$got" != 2 ] || [ "$(wc -l <"$work/piped.out")" != 25 ] ||
+  ! grep -q '^kelvara-replay: script line 3: unknown command "bogus"$' "$work/piped.err"; then
+  fail "piped: status $got, $(wc -l <"$work/piped.out") lines out, stderr $(head -c 200 "$work/piped.err")"
+else
+  echo "ok: piped"
+fi
+
+# Output that cannot be written: a message and status 1, never a silent 0.
+printf 'key Space\ndump\n' >"$work/ok.script"
+if [ -w /dev/full ]; then
+  timeout 10 "$replay" "$work/ok.script" >/dev/full 2>"$work/full.err"
+  got=$?
+  if [ "$got" != 1 ] || ! grep -Eq '^kelvara-replay: cannot write the output: ' "$work/full.err"; then
+    fail "full: status $got, stderr '$(head -c 200 "$work/full.err")'"
+  else
+    echo "ok: full"
+  fi
+else
+  echo "skipped: full (no /dev/full)"
+fi
+
+# Memory is bounded by the longest line, not by the script's length: a
+# script of 300,000 keys costs what one of 1,000 does.
+if [ -x /usr/bin/time ]; then
+  keys() {
+    printf 'key Space\ntext 1\n'
+    yes 'key Up' | head -n "$1"
+  }
+  keys 1000 >"$work/few.script"
+  keys 300000 >"$work/many.script"
+  # (AddressSanitizer's quarantine of freed memory would count too: none.)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0
+  few=$(/usr/bin/time -f %M timeout 60 "$replay" "$work/few.script" 2>&1 >/dev/null | tail -n 1)
+  many=$(/usr/bin/time -f %M timeout 60 "$replay" "$work/many.script" 2>&1 >/dev/null | tail -n 1)
+  if ! [ "$few" -gt 0 ] 2>/dev/null || ! [ "$many" -gt 0 ] 2>/dev/null; then
+    fail "memory: no peak sizes ('$few', '$many')"
+  elif [ "$many" -gt $((few + few / 10 + 4096)) ]; then
+    fail "memory: 300,000 keys peak at $many KB, 1,000 at $few KB"
+  else
+    echo "ok: memory ($few KB and $many KB)"
+  fi
+else
+  echo "skipped: memory (no /usr/bin/time; apt-get install time)"
+fi
+
+# Memory running out: a message and a status, never an abort. Under limits
+# from where the runner cannot start to where it runs, each run ends with 0,
+# or with a message on stderr and status 1 (or 2, or the loader's 127).
+{ printf 'key Space\ntext '; head -c 65000 /dev/zero | tr '\0' 'x'; printf '\ndump\n'; } \
+  >"$work/big_text.script"
+# Only for the runner itself: an emulator or node in between (a wrapper
+# script) has limits of its own to start under.
+if [ "$(head -c 4 "$replay")" != $'\x7fELF' ]; then
+  echo "skipped: out of memory (the runner is started through $(head -n 1 "$replay" | cut -c 3-))"
+elif { (ulimit -v 1000000 && "$replay" "$work/ok.script") >/dev/null 2>&1; } 2>/dev/null; then
+  oom_seen=0
+  for kb in $(seq 4000 250 12000); do
+    (ulimit -v "$kb" && exec timeout 10 "$replay" "$work/big_text.script") \
+      >"$work/oom.out" 2>"$work/oom.err"
+    got=$?
+    case $got in
+      0) [ "$(wc -l <"$work/oom.out")" = 25 ] || fail "oom $kb KB: status 0 without the dump" ;;
+      1 | 2 | 127) [ -s "$work/oom.err" ] || fail "oom $kb KB: status $got without a message" ;;
+      *) fail "oom $kb KB: status $got, stderr '$(head -c 200 "$work/oom.err")'" ;;
+    esac
+    grep -q '^kelvara-replay: out of memory$' "$work/oom.err" && oom_seen=1
+  done
+  [ "$oom_seen" = 1 ] && echo "ok: out of memory" || fail "oom: no limit ran out of memory"
+else
+  echo "skipped: out of memory (the runner does not start under a memory limit)"
+fi
 
 exit "$failed"

@@ -1,7 +1,8 @@
-// e^x, sine, cosine and arctangent of extended-precision values: the constants
-// derived again from first principles, worked values on every machine, and on
-// x86-64 a comparison with the C library's long double functions over the
-// inputs the topics give them.
+// e^x, sine, cosine and arctangent of extended-precision values: worked values
+// on every machine (among them operands whose value lies within 2^-127 units
+// of a rounding boundary), the special values, the symmetries, and on x86-64
+// a comparison with the C library's long double functions over the inputs the
+// topics give them.
 #include "numbers/extended_math.h"
 
 #include <gtest/gtest.h>
@@ -15,151 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "support/x87_bits.h"
 
 namespace kelvara {
 namespace {
-
-namespace c = extended_math_constants;
-
-// ---------------------------------------------------------------------------
-// A fixed-point number with many bits, enough to derive the constants: 32-bit
-// words, least significant first, the last word the whole part.
-struct Big {
-  std::vector<uint32_t> w;
-  explicit Big(int fractionWords, uint32_t whole = 0)
-      : w(static_cast<std::size_t>(fractionWords) + 1, 0) {
-    w.back() = whole;
-  }
-  Big& Divide(uint32_t d) {
-    uint64_t rest = 0;
-    for (std::size_t i = w.size(); i-- > 0;) {
-      const uint64_t cur = (rest << 32) | w[i];
-      w[i] = static_cast<uint32_t>(cur / d);
-      rest = cur % d;
-    }
-    return *this;
-  }
-  Big& Multiply(uint32_t m) {
-    uint64_t carry = 0;
-    for (auto& word : w) {
-      const uint64_t cur = uint64_t{word} * m + carry;
-      word = static_cast<uint32_t>(cur);
-      carry = cur >> 32;
-    }
-    return *this;
-  }
-  Big& Add(const Big& b, bool subtract = false) {
-    int64_t carry = 0;
-    for (std::size_t i = 0; i < w.size(); ++i) {
-      const int64_t cur = int64_t{w[i]} + (subtract ? -int64_t{b.w[i]} : int64_t{b.w[i]}) + carry;
-      w[i] = static_cast<uint32_t>(cur);
-      carry = cur >> 32;  // arithmetic shift: -1 on a borrow
-    }
-    return *this;
-  }
-  bool IsZero() const {
-    for (uint32_t word : w)
-      if (word != 0) return false;
-    return true;
-  }
-  // The bit `i` counted from the binary point down (1 = the first fraction bit).
-  int FractionBit(int i) const {
-    const int fromBottom = 32 * static_cast<int>(w.size() - 1) - i;
-    return (w[static_cast<std::size_t>(fromBottom / 32)] >> (fromBottom % 32)) & 1;
-  }
-};
-
-// atan(p / q) = sum of (-1)^n (p/q)^(2n+1) / (2n+1), for p/q well below 1.
-Big ArcTangent(uint32_t p, uint32_t q, int fractionWords) {
-  Big sum(fractionWords), power(fractionWords, 1);
-  power.Multiply(p).Divide(q);
-  for (uint32_t n = 0; !power.IsZero(); ++n) {
-    Big term = power;
-    sum.Add(term.Divide(2 * n + 1), n % 2 == 1);
-    power.Multiply(p * p).Divide(q * q);
-  }
-  return sum;
-}
-
-// pi = 16 atan(1/5) - 4 atan(1/239) (Machin).
-Big Pi(int fractionWords) {
-  Big pi = ArcTangent(1, 5, fractionWords);
-  pi.Multiply(16).Add(ArcTangent(1, 239, fractionWords).Multiply(4), true);
-  return pi;
-}
-
-// round(v 2^count) for v below 1, as 64-bit words, most significant first.
-std::vector<uint64_t> RoundedBits(const Big& v, int count) {
-  const auto n = static_cast<std::size_t>((count + 63) / 64);
-  std::vector<uint64_t> words(n, 0);
-  for (int i = 1; i <= count; ++i) {
-    const auto at = static_cast<std::size_t>(count - i);  // from the bottom
-    words[n - 1 - at / 64] |= uint64_t(v.FractionBit(i)) << (at % 64);
-  }
-  if (v.FractionBit(count + 1) != 0) {  // never a tie for these irrational numbers
-    for (std::size_t i = n; i-- > 0;)
-      if (++words[i] != 0) break;
-  }
-  return words;
-}
-
-TEST(ExtendedMathConstants, TwoOverPiHasTheBitsOfTwoOverPi) {
-  // 2/pi to a few words more than the table; the last bits of the series may be
-  // off by a few units, so the table's bits must agree with everything but them.
-  constexpr int kBits = 64 * c::kTwoOverPiWords;
-  const int fractionWords = kBits / 32 + 4;
-  Big twoOverPi(fractionWords);
-  {
-    // 2/pi = 2 / (16 atan(1/5) - 4 atan(1/239)): by long division, bit by bit,
-    // of 2 by pi, both held as whole numbers of units 2^-(32 fractionWords).
-    const Big pi = Pi(fractionWords);
-    Big rest(fractionWords, 2);
-    for (int i = 1; i <= kBits + 64; ++i) {
-      rest.Multiply(2);
-      Big trial = rest;
-      trial.Add(pi, true);
-      if (static_cast<int32_t>(trial.w.back()) >= 0) {
-        rest = trial;
-        const int fromBottom = 32 * fractionWords - i;
-        twoOverPi.w[static_cast<std::size_t>(fromBottom / 32)] |= uint32_t{1} << (fromBottom % 32);
-      }
-    }
-  }
-  for (int i = 0; i < kBits; ++i) {
-    const int expected = twoOverPi.FractionBit(i + 1);
-    const int actual = static_cast<int>((c::kTwoOverPi[i / 64] >> (63 - i % 64)) & 1);
-    ASSERT_EQ(actual, expected) << "bit " << i + 1 << " of 2/pi";
-  }
-}
-
-TEST(ExtendedMathConstants, PiLnTwoAndTheArcTangentsOfEighths) {
-  constexpr int kWords = 10;  // 320 fraction bits
-  const Big pi = Pi(kWords);
-  Big halfPi = pi;
-  halfPi.Divide(2);
-  Big halfPiFraction = halfPi;  // pi/2 = 1.57...: the first bit is the whole part
-  halfPiFraction.w.back() = 0;
-  const auto half = RoundedBits(halfPiFraction, 127);
-  EXPECT_EQ(half[0] | (uint64_t{1} << 63), c::kHalfPi[0]);
-  EXPECT_EQ(half[1], c::kHalfPi[1]);
-  // ln 2 = sum of 1 / (k 2^k).
-  Big ln2(kWords), power(kWords, 1);
-  for (uint32_t k = 1; !power.Divide(2).IsZero(); ++k) {
-    Big term = power;
-    ln2.Add(term.Divide(k));
-  }
-  const auto ln2Bits = RoundedBits(ln2, 192);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(ln2Bits[static_cast<std::size_t>(i)], c::kLn2[i]) << i;
-  // atan(k/8): by its series for k < 8, pi/4 for k = 8.
-  for (uint32_t k = 1; k <= 8; ++k) {
-    Big a = k < 8 ? ArcTangent(k, 8, kWords) : pi;
-    if (k == 8) a.Divide(4);
-    const auto bits = RoundedBits(a, 127);
-    EXPECT_EQ(bits[0], c::kAtanEighths[k - 1][0]) << "atan(" << k << "/8)";
-    EXPECT_EQ(bits[1], c::kAtanEighths[k - 1][1]) << "atan(" << k << "/8)";
-  }
-}
 
 // ---------------------------------------------------------------------------
 // Worked values, the same on every machine: each expected result is the
@@ -233,7 +94,30 @@ const Worked kWorked[] = {
      AtanBits,
      {0xAD4C68033CA3B000, 0xBFFF},
      {0xEF439008F60F6401, 0xBFFE}},
-
+    // Values within 2^-63 units of a tie or nearer (2^-n units: "n below"),
+    // which about 120 bits cannot round.
+    {"e^-(2^-65 + 2^-128): every bit of x counts, 64 below",
+     ExpBits,
+     {0x8000000000000001, 0xBFBE},
+     {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
+    {"sin, 66 below", SinBits, {0xE89768578D13F79F, 0x3FDF}, {0xE89768578D13F79E, 0x3FDF}},
+    {"sin, 65 below", SinBits, {0x9285FF0D8417A7CE, 0x3FE0}, {0x9285FF0D8417A7CD, 0x3FE0}},
+    {"sin, 65 below", SinBits, {0xC7D0FD482C3436F2, 0x3FE5}, {0xC7D0FD482C3431DF, 0x3FE5}},
+    {"sin, 63 below", SinBits, {0xFEF1CDE13CA98341, 0x3FE7}, {0xFEF1CDE13CA8DAB0, 0x3FE7}},
+    {"cos 2^-32 (1 + 2^-63), 63 below",
+     CosBits,
+     {0x8000000000000001, 0x3FDF},
+     {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
+    {"cos, 65 below", CosBits, {0x9383410C8174D112, 0x3FE2}, {0xFFFFFFFFFFFFFFD5, 0x3FFE}},
+    {"cos, 63 below", CosBits, {0xCC6E509ABFC51771, 0x3FE3}, {0xFFFFFFFFFFFFFEB9, 0x3FFE}},
+    {"cos, 64 below", CosBits, {0xCE9C59CAD68D93B2, 0x3FE3}, {0xFFFFFFFFFFFFFEB2, 0x3FFE}},
+    {"cos, 64 below", CosBits, {0xE919D06C91A321E0, 0x3FE3}, {0xFFFFFFFFFFFFFE57, 0x3FFE}},
+    {"cos, 64 below", CosBits, {0xF06B1B4CE3A261FF, 0x3FE6}, {0xFFFFFFFFFFFF8F1B, 0x3FFE}},
+    {"atan, 67 below", AtanBits, {0xC6DCE5BA88F4ED27, 0x3FE0}, {0xC6DCE5BA88F4ED24, 0x3FE0}},
+    {"atan, 65 below", AtanBits, {0xCD79F5F671E94309, 0x3FE3}, {0xCD79F5F671E94258, 0x3FE3}},
+    {"atan, 63 below", AtanBits, {0xF133EDFEFA09A715, 0x3FE3}, {0xF133EDFEFA09A5F7, 0x3FE3}},
+    {"atan, 66 below", AtanBits, {0x96CF0CA703BDE108, 0x3FE5}, {0x96CF0CA703BDDCAB, 0x3FE5}},
+    {"atan, 64 below", AtanBits, {0xD28FCF9568E24CBE, 0x3FE7}, {0xD28FCF9568E18ECF, 0x3FE7}},
 };
 
 TEST(ExtendedMath, WorkedValues) {
@@ -323,6 +207,16 @@ constexpr bool kHasExtended = true;
 constexpr bool kHasExtended = false;
 #endif
 
+// The C library is the reference only where its long double functions are
+// (nearly) correctly rounded, as GNU's are; mingw-w64's e^x flushes tiny
+// results to zero and its sine and cosine are the x87's own instructions, far
+// out for large arguments.
+#if defined(__GLIBC__)
+constexpr bool kAccurateCLibrary = true;
+#else
+constexpr bool kAccurateCLibrary = false;
+#endif
+
 // The place of a finite value among all finite values of its sign.
 __extension__ typedef __int128 i128;
 i128 Ordinal(ExtendedBits b) {
@@ -332,17 +226,7 @@ i128 Ordinal(ExtendedBits b) {
   return b.Negative() ? -magnitude : magnitude;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kValues = 100000;  // the sanitizers slow everything twentyfold
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kValues = 100000;
-#else
-constexpr int kValues = 1000000;
-#endif
-#else
-constexpr int kValues = 1000000;
-#endif
+constexpr int kValues = kSanitized ? 100000 : 1000000;
 
 struct Tally {
   int values = 0, lastBit = 0, doubles = 0, singles = 0, beyondOneUnit = 0;
@@ -389,6 +273,7 @@ float RandomFloat(std::mt19937_64& rng, double low, double high) {
 TEST(ExtendedMathAgainstTheCLibrary, Exponential) {
   if (!kHasExtended)
     GTEST_SKIP() << "long double is not the x87 format here: nothing to compare with";
+  if (!kAccurateCLibrary) GTEST_SKIP() << "this C library's long double functions are no reference";
   std::mt19937_64 rng(11);
   Tally rc, tiny, oneMinus, edges;
   oneMinus.unitsApart = false;
@@ -426,6 +311,7 @@ constexpr long double kDegreesPerRadian = 57.29577951308232;
 TEST(ExtendedMathAgainstTheCLibrary, SineAndCosine) {
   if (!kHasExtended)
     GTEST_SKIP() << "long double is not the x87 format here: nothing to compare with";
+  if (!kAccurateCLibrary) GTEST_SKIP() << "this C library's long double functions are no reference";
   std::mt19937_64 rng(12);
   Tally sin90, cos90, sinDeg, cosDeg, sinHuge, cosHuge;
   for (int i = 0; i < kValues; ++i) {

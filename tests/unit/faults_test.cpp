@@ -43,7 +43,8 @@ TEST(StoreSingle, RoundsToNearestAndFaultsOnlyWhenInfinite) {
   EXPECT_EQ(StoreSingle(Ext(FLT_MAX)), FLT_MAX);
   // Just under half an ulp above the largest single still rounds down to it.
   EXPECT_EQ(StoreSingle(Ext(FLT_MAX) + Ext(std::ldexp(1.0, 103)) * 0.99), FLT_MAX);
-  EXPECT_EQ(KindOf([] { StoreSingle(Ext(FLT_MAX) + Ext(std::ldexp(1.0, 103))); }), FaultKind::Overflow);
+  EXPECT_EQ(KindOf([] { StoreSingle(Ext(FLT_MAX) + Ext(std::ldexp(1.0, 103))); }),
+            FaultKind::Overflow);
   EXPECT_EQ(KindOf([] { StoreSingle(-3.5e38); }), FaultKind::Overflow);
   EXPECT_EQ(KindOf([] { StoreSingle(NAN); }), FaultKind::Overflow);
 }

@@ -11,15 +11,12 @@
 
 #include "console/pc_keys.h"
 #include "devices/tty_codes/key_decoder.h"
+#include "support/decoder_table.h"
 
 namespace kelvara {
-
-// Failures show the keys as code/scan/shifts.
-void PrintTo(const PcKey& key, std::ostream* os) {
-  *os << int(key.code) << "/" << int(key.scan) << "/" << int(key.shifts);
-}
-
 namespace {
+
+using decoder_table::DecodeCase;
 
 PcKey Named(const char* name) {
   auto key = KeyByName(name);
@@ -121,27 +118,6 @@ KeyDecoder EntryDecoder(bool utf8 = true) {
   return decoder;
 }
 
-// Bytes arriving at a time (seconds).
-struct Delivery {
-  double at;
-  std::string bytes;
-};
-
-struct DecodeCase {
-  const char* name;
-  std::vector<Delivery> deliveries;
-  double readAt;  // when the keys are taken
-  std::vector<PcKey> want;
-};
-
-std::vector<PcKey> Decode(KeyDecoder& decoder, const std::vector<Delivery>& deliveries,
-                          double readAt) {
-  std::vector<PcKey> keys;
-  for (const Delivery& d : deliveries) decoder.Feed(d.bytes, d.at);
-  while (auto key = decoder.Next(readAt)) keys.push_back(*key);
-  return keys;
-}
-
 const DecodeCase kDecodeCases[] = {
     {"Characters",
      {{0, "a7 \x03\x7f\t\r"}},
@@ -207,24 +183,12 @@ const DecodeCase kDecodeCases[] = {
 };
 
 TEST(KeyDecoder, Table) {
-  for (const DecodeCase& c : kDecodeCases) {
-    SCOPED_TRACE(c.name);
-    KeyDecoder decoder = EntryDecoder();
-    EXPECT_EQ(Decode(decoder, c.deliveries, c.readAt), c.want);
-  }
+  decoder_table::RunWhole(kDecodeCases, [] { return EntryDecoder(); });
 }
 
 // The same bytes in any pieces within the Esc delay: the same keys.
 TEST(KeyDecoder, TableByteByByte) {
-  for (const DecodeCase& c : kDecodeCases) {
-    SCOPED_TRACE(c.name);
-    std::vector<Delivery> bytes;
-    for (const Delivery& d : c.deliveries) {
-      for (char b : d.bytes) bytes.push_back({d.at, std::string(1, b)});
-    }
-    KeyDecoder decoder = EntryDecoder();
-    EXPECT_EQ(Decode(decoder, bytes, c.readAt), c.want);
-  }
+  decoder_table::RunByteByByte(kDecodeCases, [] { return EntryDecoder(); });
 }
 
 TEST(KeyDecoder, TheDelayRunsFromTheLastByte) {

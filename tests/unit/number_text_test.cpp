@@ -7,9 +7,6 @@
 // on the digit string. The parse is checked against the C library's correctly
 // rounded strtod on texts normalised to at most 18 significant digits.
 
-#include "numbers/number_format.h"
-#include "numbers/number_parse.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +23,8 @@
 #include <vector>
 
 #include "numbers/faults.h"
+#include "numbers/number_format.h"
+#include "numbers/number_parse.h"
 
 namespace kelvara {
 namespace {

@@ -5,14 +5,19 @@
 // no wait) still lets a Ctrl+C break the listing off and the end of the run come.
 #include "interpreter/run_shell_command.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,14 +43,18 @@ std::vector<std::string> Rows(int count) {
 // Runs `command` on a fresh console with `keys` typed (one a MORE page);
 // returns the screen's first `count` rows, the cursor left where the command
 // left it. A command that hangs is ended by SIGALRM, which fails the test
-// instead of blocking it.
+// instead of blocking it (on Windows the test's own time limit ends it).
 class CommandRun {
  public:
   CommandRun(const std::string& command, const std::string& keys = "")
       : in_(keys.empty() ? "" : "text " + keys + "\n"), device_(in_, out_), session_(device_) {
+#ifndef _WIN32
     ::alarm(10);
+#endif
     RunShellCommand(command);
+#ifndef _WIN32
     ::alarm(0);
+#endif
   }
 
  private:
@@ -63,15 +72,18 @@ std::string FirstRowAfter(const std::string& command) {
 class TypeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kvrtypeXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    // A folder of the test's own in the temporary folder.
+    namespace fs = std::filesystem;
+    std::random_device random;
+    for (int tries = 0; tries < 100 && dir_.empty(); ++tries) {
+      const fs::path dir = fs::temp_directory_path() / ("kvrtype" + std::to_string(random()));
+      if (fs::create_directory(dir)) dir_ = dir.string();
+    }
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
-    ::unlink((dir_ + "/F").c_str());
-    ::unlink((dir_ + "/P").c_str());
-    ::rmdir((dir_ + "/D").c_str());
-    ::rmdir(dir_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
   }
   std::string Upper(const std::string& s) {
     std::string u = s;
@@ -201,10 +213,11 @@ TEST_F(TypeTest, MissingFileIsNotFound) {
 }
 
 TEST_F(TypeTest, DirectoryIsNotFound) {
-  ASSERT_EQ(::mkdir((dir_ + "/D").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir_ + "/D"));
   EXPECT_EQ(FirstRowAfter("TYPE " + dir_ + "/D | MORE"), "File not found - " + Upper(dir_) + "/D");
 }
 
+#ifndef _WIN32  // Windows has no FIFOs in its folders
 TEST_F(TypeTest, FifoWithoutWriterIsNotFoundAtOnce) {
   ASSERT_EQ(::mkfifo((dir_ + "/P").c_str(), 0600), 0);
   EXPECT_EQ(FirstRowAfter("TYPE " + dir_ + "/P | MORE"), "File not found - " + Upper(dir_) + "/P");
@@ -223,6 +236,7 @@ TEST_F(TypeTest, FifoWithWriterIsNotFoundAtOnce) {
   ::close(writer);
   ::close(reader);
 }
+#endif
 
 }  // namespace
 }  // namespace kelvara

@@ -23,6 +23,15 @@
 
 namespace {
 std::atomic<long long> liveBytes{0};
+
+// The size of an allocated block, as the C library keeps it.
+size_t BlockSize(void* p) {
+#ifdef _WIN32
+  return _msize(p);
+#else
+  return malloc_usable_size(p);
+#endif
+}
 }  // namespace
 
 // Live heap bytes, counted through the global allocation functions.
@@ -31,12 +40,12 @@ std::atomic<long long> liveBytes{0};
 void* operator new(size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
-  liveBytes += static_cast<long long>(malloc_usable_size(p));
+  liveBytes += static_cast<long long>(BlockSize(p));
   return p;
 }
 void operator delete(void* ptr) noexcept {
   if (!ptr) return;
-  liveBytes -= static_cast<long long>(malloc_usable_size(ptr));
+  liveBytes -= static_cast<long long>(BlockSize(ptr));
   std::free(ptr);
 }
 void operator delete(void* ptr, size_t) noexcept {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_keys.h"
+#include "console/quoted.h"
 
 namespace kelvara {
 
@@ -20,30 +22,6 @@ namespace {
 
 [[noreturn]] void Bad(int lineNo, const std::string& why) {
   throw std::runtime_error("script line " + std::to_string(lineNo) + ": " + why);
-}
-
-// A piece of a bad line as an error message quotes it: printable ASCII as it
-// is, a backslash doubled, every other byte as \xNN (so no control byte
-// reaches the terminal the message is read on), and a long piece cut short.
-std::string Quoted(std::string_view text) {
-  constexpr size_t kShown = 60;
-  static const char* hex = "0123456789ABCDEF";
-  std::string shown = "\"";
-  for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const auto byte = static_cast<uint8_t>(text[i]);
-    if (byte == '\\') {
-      shown += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      shown += static_cast<char>(byte);
-    } else {
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 15];
-    }
-  }
-  shown += '"';
-  if (text.size() > kShown) shown += "...";
-  return shown;
 }
 
 // The shortest text that reads back as `ticks`.
@@ -88,66 +66,115 @@ bool ReadSeconds(const std::string& text, double& seconds) {
 
 }  // namespace
 
-ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out) : out_(out) {
-  std::string line;
-  int lineNo = 0;
-  double waited = 0;  // the script's waits so far, in seconds
-  while (std::getline(script, line)) {
-    ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const size_t space = line.find(' ');
-    const std::string word = line.substr(0, space);
-    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    if (word == "text") {
-      for (char c : Cp437(rest)) {
-        commands_.push_back({Command::Kind::Key, KeyForChar(static_cast<uint8_t>(c))});
-      }
-    } else if (word == "key") {
-      std::istringstream names(rest);
-      std::string name;
-      bool any = false;
-      while (names >> name) {
-        auto key = KeyByName(name);
-        if (!key) Bad(lineNo, "unknown key name " + Quoted(name));
-        commands_.push_back({Command::Kind::Key, *key});
-        any = true;
-      }
-      if (!any) Bad(lineNo, "key needs a name");
-    } else if (word == "wait") {
-      double seconds = 0;
-      if (!ReadSeconds(rest, seconds) || !std::isfinite(seconds) || seconds < 0) {
-        Bad(lineNo, "wait needs a number of seconds");
-      }
-      // The PC's clock counts the ticks of one day. The program polls its
-      // banners on every pass of a delay loop, so each virtual second costs
-      // real time: a longer script would only spin.
-      constexpr double kDay = 86400;
-      waited += seconds;
-      if (waited > kDay) {
-        Bad(lineNo,
-            "the waits come to more than a day (86400 seconds), which the program clock does not "
-            "count");
-      }
-      commands_.push_back({Command::Kind::Wait, {}, seconds});
-    } else if (word == "dump" && rest.empty()) {
-      commands_.push_back({Command::Kind::Dump});
-    } else if (word == "dump" && rest == "attrs") {
-      commands_.push_back({Command::Kind::DumpAttrs});
-    } else if (word == "cursor" && rest.empty()) {
-      commands_.push_back({Command::Kind::Cursor});
-    } else if (word == "sounds" && rest.empty()) {
-      commands_.push_back({Command::Kind::Sounds});
-    } else {
-      Bad(lineNo, "unknown command " + Quoted(line));
-    }
+ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out, bool checkFirst)
+    : script_(script), out_(out) {
+  if (!checkFirst) return;
+  const std::streampos start = script.tellg();
+  if (start == std::streampos(-1)) {
+    script.clear();
+    return;
   }
-  // A read that failed (a directory, an I/O error) is not the end of a script:
-  // running the part read so far would pass for a script that ran.
-  if (script.bad()) {
+  // A script that can be read again is checked whole before anything runs.
+  std::string line;
+  while (ReadLine(line)) ParseLine(line, false);
+  checked_ = true;
+  script.clear();
+  script.seekg(start);
+  if (!script) {
     const int error = errno;
     throw std::system_error(error, std::generic_category(), "cannot read the script");
   }
+  lineNo_ = 0;
+  waited_ = 0;
+}
+
+bool ScriptDevice::ReadLine(std::string& line) {
+  line.clear();
+  bool any = false;
+  char c = 0;
+  while (script_.get(c)) {
+    any = true;
+    if (c == '\n') break;
+    // One byte more than the longest line may be its \r.
+    if (line.size() > kLongestLine) {
+      Bad(lineNo_ + 1, "the line is longer than " + std::to_string(kLongestLine) + " bytes");
+    }
+    line += c;
+  }
+  // A read that failed (a directory, an I/O error) is not the end of a script:
+  // running the part read so far would pass for a script that ran.
+  if (script_.bad()) {
+    const int error = errno;
+    throw std::system_error(error, std::generic_category(), "cannot read the script");
+  }
+  if (!any) return false;
+  ++lineNo_;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > kLongestLine) {
+    Bad(lineNo_, "the line is longer than " + std::to_string(kLongestLine) + " bytes");
+  }
+  return true;
+}
+
+void ScriptDevice::ParseLine(const std::string& line, bool queue) {
+  const int lineNo = lineNo_;
+  if (line.empty() || line[0] == '#') return;
+  auto add = [&](const Command& command) {
+    if (queue) commands_.push_back(command);
+  };
+  const size_t space = line.find(' ');
+  const std::string word = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  if (word == "text") {
+    if (!queue) return;
+    for (char c : Cp437(rest)) add({Command::Kind::Key, KeyForChar(static_cast<uint8_t>(c))});
+  } else if (word == "key") {
+    std::istringstream names(rest);
+    std::string name;
+    bool any = false;
+    while (names >> name) {
+      auto key = KeyByName(name);
+      if (!key) Bad(lineNo, "unknown key name " + Quoted(name));
+      add({Command::Kind::Key, *key});
+      any = true;
+    }
+    if (!any) Bad(lineNo, "key needs a name");
+  } else if (word == "wait") {
+    double seconds = 0;
+    if (!ReadSeconds(rest, seconds) || !std::isfinite(seconds) || seconds < 0) {
+      Bad(lineNo, "wait needs a number of seconds");
+    }
+    // The PC's clock counts the ticks of one day. The program polls its
+    // banners on every pass of a delay loop, so each virtual second costs
+    // real time: a longer script would only spin.
+    constexpr double kDay = 86400;
+    waited_ += seconds;
+    if (waited_ > kDay) {
+      Bad(lineNo,
+          "the waits come to more than a day (86400 seconds), which the program clock does not "
+          "count");
+    }
+    add({Command::Kind::Wait, {}, seconds});
+  } else if (word == "dump" && rest.empty()) {
+    add({Command::Kind::Dump});
+  } else if (word == "dump" && rest == "attrs") {
+    add({Command::Kind::DumpAttrs});
+  } else if (word == "cursor" && rest.empty()) {
+    add({Command::Kind::Cursor});
+  } else if (word == "sounds" && rest.empty()) {
+    if (!queue) lastSoundsLine_ = lineNo;
+    add({Command::Kind::Sounds});
+  } else {
+    Bad(lineNo, "unknown command " + Quoted(line));
+  }
+}
+
+bool ScriptDevice::Fill() {
+  while (commands_.empty()) {
+    if (!ReadLine(line_)) return false;
+    ParseLine(line_, true);
+  }
+  return true;
 }
 
 void ScriptDevice::Report(const Command& command, const Screen& screen) {
@@ -176,17 +203,32 @@ void ScriptDevice::Report(const Command& command, const Screen& screen) {
       out_ << "cursor " << screen.Row() << ' ' << screen.Col() << '\n';
       break;
     case Command::Kind::Sounds:
-      for (const std::string& s : sounds_) out_ << s << '\n';
+      for (const Heard& h : sounds_) {
+        if (h.frequency < 0) {
+          out_ << "beep\n";
+        } else {
+          out_ << "tone " << h.frequency << ' ' << TicksText(h.ticks) << '\n';
+        }
+      }
       break;
     case Command::Kind::Key:
     case Command::Kind::Wait:
       break;
   }
+  Flush();
+}
+
+void ScriptDevice::Flush() {
   out_.flush();
+  if (!out_) {
+    const int error = errno;
+    throw OutputFailed(std::string("cannot write the output: ") +
+                       (error != 0 ? std::strerror(error) : "write error"));
+  }
 }
 
 bool ScriptDevice::ReportsDue(double deadline) {
-  while (!commands_.empty()) {
+  while (Fill()) {
     if (now_ < readyAt_) {
       if (deadline < readyAt_) {
         if (deadline > now_) now_ = deadline;
@@ -214,7 +256,7 @@ std::optional<PcKey> ScriptDevice::LookForKey(double deadline) {
     commands_.pop_front();
     return key;
   }
-  if (commands_.empty()) throw InputEnded{0};
+  if (!Fill()) throw InputEnded{0};
   return std::nullopt;
 }
 
@@ -228,16 +270,21 @@ void ScriptDevice::Present(const Screen& screen, bool) {
 }
 
 void ScriptDevice::Play(const Sound& sound) {
+  // A script checked whole has no sounds command after its last one.
+  if (checked_ && lineNo_ > lastSoundsLine_) return;
   if (sound.kind == Sound::Kind::Beep) {
-    sounds_.push_back("beep");
+    sounds_.push_back({-1, 0});
   } else {
-    sounds_.push_back("tone " + std::to_string(sound.frequency) + " " + TicksText(sound.ticks));
+    sounds_.push_back({sound.frequency, sound.ticks});
   }
 }
 
 void ScriptDevice::Finish(const Screen& finalScreen) {
-  for (const Command& command : commands_) Report(command, finalScreen);
-  commands_.clear();
+  while (Fill()) {
+    Report(commands_.front(), finalScreen);
+    commands_.pop_front();
+  }
+  Flush();
 }
 
 }  // namespace kelvara

@@ -1,12 +1,14 @@
 // The key strings of the terminal's terminfo entry: every standard key
 // capability, and the extended ones that xterm's descendants give the cursor
 // and editing keys with Shift, Alt and Ctrl (kLFT5 is Ctrl+Left).
-#include <curses.h>
-#include <term.h>
-
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "devices/tty/tty_impl.h"
+
+// After the rest: the terminfo header defines macros with common names.
+#include <curses.h>
+#include <term.h>
 
 namespace kelvara {
 

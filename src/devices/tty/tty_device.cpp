@@ -1,58 +1,48 @@
-// Taking the terminal over and giving it back, and the Device calls. The curses
-// library serves for the set-up only (the terminal's modes, keypad mode, the
-// alternate screen) and for the terminfo capabilities; the device reads the
-// keys and writes the frames itself.
+// Taking the terminal over and giving it back, and the Device calls. The
+// terminal's entry in the terminfo database gives the capabilities; the device
+// sets the terminal's modes, reads the keys and writes the frames itself.
 #include "devices/tty/tty_device.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "console/cp437.h"
-#include "devices/tty_codes/ascii_stand_ins.h"
+#include "console/quoted.h"
 #include "devices/tty/tty_impl.h"
-
-// After the rest: it defines macros with common names.
-#include <term.h>
+#include "devices/tty_codes/ascii_stand_ins.h"
 
 namespace kelvara {
 
-namespace {
+termios ProgramModes(const termios& found) {
+  termios m = found;
+  // Every key as typed, none taken by the line discipline: no line editing,
+  // no signals from Ctrl+C, Ctrl+Z or Ctrl+\, no flow control from Ctrl+S and
+  // Ctrl+Q, no break or parity marks in the input.
+  m.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  m.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+  // The frames go out as written: no newline becomes CR LF.
+  m.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  // A read returns as soon as one byte is there.
+  m.c_cc[VMIN] = 1;
+  m.c_cc[VTIME] = 0;
+  return m;
+}
 
-// LINES and COLUMNS set to 80x25 for its lifetime, then as they were.
-class EnvironmentSize {
- public:
-  EnvironmentSize() : lines_(Get("LINES")), columns_(Get("COLUMNS")) {
-    ::setenv("LINES", std::to_string(kRows).c_str(), 1);
-    ::setenv("COLUMNS", std::to_string(kCols).c_str(), 1);
-  }
-  ~EnvironmentSize() {
-    Put("LINES", lines_);
-    Put("COLUMNS", columns_);
-  }
-  EnvironmentSize(const EnvironmentSize&) = delete;
-  EnvironmentSize& operator=(const EnvironmentSize&) = delete;
-
- private:
-  static std::optional<std::string> Get(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  }
-  static void Put(const char* name, const std::optional<std::string>& v) {
-    if (v) {
-      ::setenv(name, v->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  std::optional<std::string> lines_, columns_;
-};
-
-}  // namespace
+double EscDelayMs(const char* escdelay) {
+  constexpr double kDefault = 25;
+  if (escdelay == nullptr || *escdelay < '0' || *escdelay > '9') return kDefault;
+  errno = 0;
+  char* end = nullptr;
+  const long ms = std::strtol(escdelay, &end, 10);
+  if (*end != '\0' || errno == ERANGE || ms > INT_MAX) return kDefault;
+  return static_cast<double>(ms);
+}
 
 TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(outfd) {
   const char* type = term ? term : std::getenv("TERM");
@@ -60,49 +50,35 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
     throw TtyError(
         "TERM is not set; set it to the terminal's type, for example TERM=xterm-256color");
   }
-  colourPreference = ColourPreferenceFromEnvironment();
+  colourPreference = ColourPreferenceFromEnvironment(colourWarning);
+  switch (LoadEntry(type, outFd)) {
+    case EntryLoad::Loaded:
+      haveEntry = true;
+      break;
+    case EntryLoad::Unusable:
+      ShowColourWarning();
+      throw TtyError("the terminal type \"" + Escaped(type) +
+                     "\" (TERM) cannot show a screen; a full-screen terminal is needed");
+    case EntryLoad::Unknown:
+      ShowColourWarning();
+      throw TtyError("the terminal type \"" + Escaped(type) +
+                     "\" (TERM) is not known to this system's terminal database; set TERM to a "
+                     "known type, for example TERM=xterm-256color");
+  }
+  cup = Capability("cup");
+  if (cup.empty()) {
+    ReleaseEntry();
+    haveEntry = false;
+    ShowColourWarning();
+    throw TtyError("the terminal type \"" + Escaped(type) +
+                   "\" cannot place the cursor; a full-screen terminal is needed");
+  }
   InstallSignals();
   haveShellModes = ::tcgetattr(inFd, &shellModes) == 0;
   if (const char* name = ::ttyname(outFd)) {
     writeFd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   }
   if (writeFd < 0) writeFd = ::dup(outFd);  // blocking: the best there is
-  const int inCopy = ::dup(inFd);
-  const int outCopy = ::dup(outFd);
-  inFile = inCopy >= 0 ? ::fdopen(inCopy, "r") : nullptr;
-  outFile = outCopy >= 0 ? ::fdopen(outCopy, "w") : nullptr;
-  // The library sizes its own screens to what it takes for the terminal's
-  // size (LINES and COLUMNS, else the terminal's), though nothing is drawn
-  // through them: a huge size would cost memory by the cell. It is told 80x25
-  // while it sets up (UpdateSize tells it the real size, up to that), and the
-  // environment is given back as it was.
-  if (inFile) {
-    const EnvironmentSize keep;
-    screen = newterm(type, outFile, inFile);
-  }
-  if (screen == nullptr) {
-    if (inFile) std::fclose(inFile);
-    if (outFile) std::fclose(outFile);
-    if (writeFd >= 0) ::close(writeFd);
-    RestoreSignals();
-    int known = 0;
-    if (setupterm(type, outFd, &known) == OK) del_curterm(cur_term);
-    if (known == 1) {
-      throw TtyError(std::string("the terminal library cannot take over this terminal (\"") + type +
-                     "\")");
-    }
-    throw TtyError(std::string("the terminal type \"") + type +
-                   "\" (TERM) is not known to this system's terminal database; set TERM to a "
-                   "known type, for example TERM=xterm-256color");
-  }
-  if (!std::getenv("ESCDELAY")) set_escdelay(25);
-  raw();  // Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q arrive as keys
-  noecho();
-  nonl();  // Enter arrives as 13
-  input = newpad(1, 1);
-  keypad(input, TRUE);  // the keypad's keys send the sequences of the terminfo entry
-  meta(input, TRUE);
-  haveProgModes = ::tcgetattr(inFd, &progModes) == 0;
 
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   DefineKeys();
@@ -111,7 +87,6 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
     glyphs[c] = utf8 ? GlyphUtf8(code) : std::string(1, AsciiStandIn(code));
   }
 
-  cup = Capability("cup");
   sgr0 = Capability("sgr0");
   bold = Capability("bold");
   blink = Capability("blink");
@@ -128,44 +103,56 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   rmcup = Capability("rmcup");
   smkx = Capability("smkx");
   rmkx = Capability("rmkx");
+  enacs = Capability("enacs");
+  rmir = Capability("rmir");
+  const bool autoMargins = HasFlag("am");
+  // Auto margins on when the entry says the terminal has them, for the
+  // bottom-right cell's rule; off when it says not.
+  const std::string smam = Capability("smam"), rmam = Capability("rmam");
+  if (!smam.empty() && !rmam.empty()) margins = autoMargins ? smam : rmam;
   SetUpOutput(type);
-  skipLastCell = LastCellScrolls(tigetflag("am") > 0, tigetflag("xenl") > 0);
-  if (cup.empty()) {
-    Close(nullptr);
-    throw TtyError(std::string("the terminal type \"") + type +
-                   "\" cannot place the cursor; a full-screen terminal is needed");
-  }
+  skipLastCell = LastCellScrolls(autoMargins, HasFlag("xenl"));
   UpdateSize();
+
+  if (haveShellModes) {
+    progModes = ProgramModes(shellModes);
+    haveProgModes = ::tcsetattr(inFd, TCSADRAIN, &progModes) == 0;
+  }
+  EmitTakeOver(true);
+  // Written as when closing: a terminal that takes nothing now ends the run at
+  // the first frame, not here.
+  Write(out.data(), out.size(), true);
+  out.clear();
+  tookOver = true;
+  AskKeyboardProtocol();
 }
 
 void TtyDevice::Impl::Close(const Screen* finalScreen) {
   if (closed) return;
   closed = true;
   out.clear();
-  // Leave the attributes, colours and cursor as the terminal's defaults.
-  Emit(sgr0);
-  Emit(op);
-  Emit(cnorm);
-  const bool reading = Write(out.data(), out.size(), true);
+  if (tookOver) EmitGiveBack();
+  Write(out.data(), out.size(), true);
   out.clear();
-  if (screen) {
-    if (reading) {
-      endwin();  // the terminal's modes back, out of the alternate screen
-    } else if (haveShellModes) {
-      // The library's own output would wait for the terminal forever: the
-      // modes are given back without it.
-      ::tcsetattr(inFd, TCSANOW, &shellModes);
-    }
-    delscreen(screen);
-    screen = nullptr;
-  }
-  if (inFile) std::fclose(inFile);
-  if (outFile) std::fclose(outFile);
-  inFile = outFile = nullptr;
+  // The bytes written have been through the line discipline already: the
+  // modes found go back at once, even to a terminal that has stopped reading.
+  if (haveShellModes) ::tcsetattr(inFd, TCSANOW, &shellModes);
   RestoreSignals();
   if (finalScreen && !interrupted) PrintFinalScreen(*finalScreen);
   if (writeFd >= 0) ::close(writeFd);
   writeFd = -1;
+  if (haveEntry) ReleaseEntry();
+  haveEntry = false;
+  // Said once the terminal is the shell's again, below the last screen,
+  // where it is read.
+  ShowColourWarning();
+}
+
+void TtyDevice::Impl::ShowColourWarning() {
+  if (colourWarning.empty()) return;
+  std::fputs(colourWarning.c_str(), stderr);
+  std::fflush(stderr);
+  colourWarning.clear();
 }
 
 // --- the device ---

@@ -1,5 +1,5 @@
-// The real terminal: shows the console model on a terminal through the curses
-// library's terminal database, and turns the bytes the terminal's keys send
+// The real terminal: shows the console model on a terminal described by its
+// entry in the terminfo database, and turns the bytes the terminal's keys send
 // into PC keys.
 //
 // The model is the truth and the terminal mirrors it: every cell with its code

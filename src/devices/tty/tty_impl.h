@@ -1,15 +1,21 @@
 // The terminal device's state and the parts that work on it, each in its file:
 //   tty_device.cpp   taking the terminal over and giving it back, the Device calls
 //   tty_input.cpp    reading the input and waiting (keys through the KeyDecoder)
-//   tty_output.cpp   frames: cells, colours, cursor, the final screen
+//   tty_output.cpp   frames: cells, cursor, the size notice, the final screen
+//   colour_encoding.cpp  a cell's attributes and colours as the terminal's codes
 //   tty_signals.cpp  the signals that end the run, and the terminal's size
+//   tty_keyboard.cpp the progressive keyboard protocol: asked, pushed, popped
+//   terminfo.cpp     the terminal's entry in the terminfo database
 //   terminfo_keys.cpp  the key strings of the terminal's entry
 //   terminal_quirks.*  colour modes, the bottom-right cell, the bell
 // and, without curses (a library of their own): keymap.* (the key table),
 // key_decoder.* (bytes to PC keys), ascii_stand_ins.* (glyphs outside UTF-8).
+//
+// Of the curses library only its terminfo part (libtinfo) is used: the device
+// sets the terminal's modes itself, reads the keys and writes the frames.
+// Only terminfo.cpp and terminfo_keys.cpp include the library's headers.
 #pragma once
 
-#include <curses.h>
 #include <signal.h>
 #include <termios.h>
 
@@ -22,9 +28,9 @@
 
 #include "console/device.h"
 #include "console/screen.h"
-#include "devices/tty_codes/key_decoder.h"
 #include "devices/tty/terminal_quirks.h"
 #include "devices/tty/tty_device.h"
+#include "devices/tty_codes/key_decoder.h"
 
 namespace kelvara {
 
@@ -42,16 +48,38 @@ struct TerminfoKey {
 };
 std::vector<TerminfoKey> TerminfoKeys();
 
+// --- the terminal's entry (terminfo.cpp) ---
+// How loading the entry of a terminal type went.
+enum class EntryLoad { Loaded, Unknown, Unusable };
+// Loads the entry of `type` for the terminal on `fd`; the capabilities below
+// read it until ReleaseEntry.
+EntryLoad LoadEntry(const char* type, int fd);
+void ReleaseEntry();
 // A terminfo string as written out: its padding ("$<5>") removed, since no
 // terminal this runs on needs delays and the output goes in one piece.
 std::string WithoutPadding(const char* s);
 // The terminfo string capability `name`, without its padding; empty when the
 // terminal has none.
 std::string Capability(const char* name);
+// Whether the terminal has the boolean capability `name`.
+bool HasFlag(const char* name);
+// The numeric capability `name`; -1 when the terminal has none.
+int Number(const char* name);
+// The string capability `cap` (as Capability gives it) with its parameters
+// filled in, without padding.
+std::string WithParameters(const std::string& cap, int p1, int p2 = 0);
 
-// The PC colours the user asked for (KELVARA_COLOURS); an unknown value is
-// reported on stderr (before the terminal is taken over) and the PC's taken.
-ColourPreference ColourPreferenceFromEnvironment();
+// The modes the program runs the terminal in, from those it was found in: no
+// echo, no line editing, every key as it is typed (Ctrl+C, Ctrl+Z, Ctrl+S and
+// Ctrl+Q included), Enter as 13, the output not translated.
+termios ProgramModes(const termios& found);
+// Milliseconds the key decoder waits after Esc for the rest of a sequence:
+// ESCDELAY when it is a number of milliseconds, else 25.
+double EscDelayMs(const char* escdelay);
+
+// The PC colours the user asked for (KELVARA_COLOURS); for an unknown value
+// the PC's, and `warning` says so (a line for stderr, the value escaped).
+ColourPreference ColourPreferenceFromEnvironment(std::string& warning);
 
 // A cell as the terminal is known to show it. A blank glyph shows only its
 // background: `blank` says which (BlankLook), so blanks in other foregrounds
@@ -85,6 +113,12 @@ struct TtyDevice::Impl {
   // The program's modes and keypad mode again (and the alternate screen, with
   // `enterScreen`); the whole screen is drawn at the next pass of the wait.
   void TakeTerminal(bool enterScreen);
+  // Into `out`: the alternate screen (with `enterScreen`), the character set,
+  // insert mode off, the margins as the entry says, and keypad mode.
+  void EmitTakeOver(bool enterScreen);
+  // Into `out`: the terminal's default attributes, colours and cursor, the
+  // cursor on the last line, keypad mode off and the normal screen.
+  void EmitGiveBack();
   // Whether the terminal's foreground process group is the program's.
   bool InForeground() const;
   [[noreturn]] void TerminalGone();
@@ -105,8 +139,19 @@ struct TtyDevice::Impl {
   // ends the run when the terminal has gone.
   void ReadInput(short events);
 
+  // --- the keyboard protocol (tty_keyboard.cpp) ---
+  // Asks whether the terminal has the progressive keyboard protocol.
+  void AskKeyboardProtocol();
+  // After input was read: the answers to the query, the protocol pushed when
+  // it is there.
+  void TakeReplies();
+  // The protocol's flags pushed again, and popped, into `out` (nothing when
+  // the protocol is not pushed).
+  void PushKeyboard();
+  void PopKeyboard();
+
   // --- output (tty_output.cpp) ---
-  // The capabilities and the colour mode of the output.
+  // The capabilities of the output and, from them, its colours.
   void SetUpOutput(const char* term);
   // Takes what `screen` shows (only the rows changed since the last frame
   // when it is the same screen); false when there is nothing new to show.
@@ -119,9 +164,6 @@ struct TtyDevice::Impl {
   // `cap` with the parameter n, from `cache` when n is within it.
   const std::string& Parameterised(const std::string& cap, int n,
                                    std::array<std::string, 256>& cache);
-  void SetAttr(const TermAttr& a);
-  // For a blank cell only the background counts: the rest as it is.
-  void SetBlankAttr(uint8_t pcAttr);
   void Emit(const std::string& cap) { out += cap; }
   void Flush();
   // Writes all of `data`, waiting while the terminal is busy; false when it
@@ -131,7 +173,17 @@ struct TtyDevice::Impl {
   void Bell();
   void PrintFinalScreen(const Screen& screen);
 
+  // --- attributes and colours (colour_encoding.cpp) ---
+  // The colour mode from what the terminal says of its colours, and what each
+  // PC attribute shows as in it.
+  void SetUpColours();
+  void SetAttr(const TermAttr& a);
+  // For a blank cell only the background counts: the rest as it is.
+  void SetBlankAttr(uint8_t pcAttr);
+
   void Close(const Screen* finalScreen);
+  // The KELVARA_COLOURS warning on stderr, once.
+  void ShowColourWarning();
 
   int inFd;
   int outFd;
@@ -142,10 +194,8 @@ struct TtyDevice::Impl {
   bool haveShellModes = false;
   termios progModes{};  // the modes the program runs in (raw, no echo)
   bool haveProgModes = false;
-  FILE* inFile = nullptr;
-  FILE* outFile = nullptr;
-  SCREEN* screen = nullptr;
-  WINDOW* input = nullptr;  // a pad, only for the keypad mode it switches on
+  bool haveEntry = false;  // the terminfo entry is loaded
+  bool tookOver = false;   // the take-over went out: the give-back is owed
   bool closed = false;
   bool interrupted = false;
   bool utf8 = false;
@@ -158,15 +208,20 @@ struct TtyDevice::Impl {
   std::map<int, struct sigaction> savedActions;
 
   std::optional<KeyDecoder> keys;
+  // The keyboard protocol: asked (no answer yet), not there or not wanted
+  // (the legacy keys), or pushed.
+  enum class Keyboard { Asked, Legacy, Pushed } keyboard = Keyboard::Legacy;
+  double keyboardAskedAt = 0;
 
   // Terminal capabilities.
   std::string cup, sgr0, bold, blink, rev, civis, cnorm, clear, bel, setaf, setab, op, smcup, rmcup,
-      smkx, rmkx;
+      smkx, rmkx, enacs, rmir, margins;
   std::string el, ech, cuf, hpa;
   std::array<std::string, 256> cufMoves, hpaMoves;
   std::string cupMove, scratch;  // the last cursor position's string
   int cupY = -1, cupX = -1;
   ColourPreference colourPreference = ColourPreference::Pc;
+  std::string colourWarning;  // for after the terminal is given back
   ColourMode colourMode = ColourMode::Monochrome;
   ColourRule colourRule = nullptr;
   std::array<TermAttr, 256> termAttrs{};  // colourRule of every PC attribute

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
-#include "devices/tty_codes/keymap.h"
 #include "devices/tty/tty_impl.h"
+#include "devices/tty_codes/keymap.h"
 
 namespace kelvara {
 
@@ -33,8 +34,7 @@ timespec WaitFor(double seconds) {
 }  // namespace
 
 void TtyDevice::Impl::DefineKeys() {
-  // ESCDELAY as the curses library reads it (25 ms unless the user set it).
-  keys.emplace(get_escdelay() / 1000.0, utf8);
+  keys.emplace(EscDelayMs(std::getenv("ESCDELAY")) / 1000.0, utf8);
   const std::vector<TerminfoKey> entry = TerminfoKeys();
   // The keys the PC lacks are swallowed whole; where a string stands for more
   // than one key, the PC key wins, and the sequences known without the entry
@@ -65,6 +65,7 @@ void TtyDevice::Impl::ReadInput(short events) {
   const ssize_t n = ::read(inFd, buffer, sizeof buffer);
   if (n > 0) {
     keys->Feed(std::string_view(buffer, static_cast<size_t>(n)), SecondsSinceStart());
+    TakeReplies();
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;

@@ -1,6 +1,7 @@
-// Writing the terminal: the model's changed cells in their colours, the cursor,
-// the size message, the bell and the final screen. Everything goes out through
-// one buffer, written in one piece per frame.
+// Writing the terminal: the model's changed cells, the cursor, the size
+// message, the bell and the final screen (the attributes and colours of the
+// cells in colour_encoding.cpp). Everything goes out through one buffer,
+// written in one piece per frame.
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,25 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "console/device_common.h"
 #include "devices/tty/tty_impl.h"
 
 namespace kelvara {
-
-std::string WithoutPadding(const char* s) {
-  std::string out;
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return out;
-  for (const char* p = s; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end) {
-        p = end;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
-}
 
 bool TtyDevice::Impl::Write(const char* data, size_t size, bool closing) {
   // A terminal that stops reading (a stalled connection, a paused pane) fills
@@ -63,44 +49,8 @@ bool TtyDevice::Impl::Write(const char* data, size_t size, bool closing) {
   return true;
 }
 
-namespace {
-
-// `text` in lines of at most `width` columns, broken between words; a word
-// longer than a line is cut.
-std::vector<std::string> WrapText(const std::string& text, size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t space = text.find(' ', at);
-    std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
-    at = space == std::string::npos ? text.size() : space + 1;
-    while (word.size() > width) {
-      if (!line.empty()) lines.push_back(std::move(line));
-      line.clear();
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
-    }
-    if (word.empty()) continue;
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
-}  // namespace
-
 void TtyDevice::Impl::ShowSizeMessage() {
-  const std::string text = "Kelvara needs a terminal of at least 80x25; this one is " +
-                           std::to_string(cols) + "x" + std::to_string(rows) +
-                           ". Enlarge it, or press q or Ctrl+C to quit.";
-  std::vector<std::string> lines = WrapText(text, static_cast<size_t>(cols));
-  if (lines.size() > static_cast<size_t>(rows)) lines.resize(static_cast<size_t>(rows));
+  const std::vector<std::string> lines = SizeNoticeLines(cols, rows, "terminal");
   Emit(sgr0);
   attr = TermAttr{};
   attrKnown = true;
@@ -118,103 +68,14 @@ void TtyDevice::Impl::ShowSizeMessage() {
   Flush();
 }
 
-std::string Capability(const char* name) {
-  return WithoutPadding(tigetstr(name));
-}
-
-namespace {
-
-// Whether `s` is one SGR sequence, "ESC [ parameters m": such sequences join
-// into one.
-bool PlainSgr(const std::string& s) {
-  if (s.size() < 3 || s[0] != '\033' || s[1] != '[' || s.back() != 'm') return false;
-  for (size_t i = 2; i + 1 < s.size(); ++i) {
-    if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
-  }
-  return true;
-}
-
-// Attribute changes gathered into as few sequences as they allow.
-class SgrJoiner {
- public:
-  explicit SgrJoiner(std::string& out) : out_(out) {}
-  ~SgrJoiner() { Flush(); }
-  SgrJoiner(const SgrJoiner&) = delete;
-  SgrJoiner& operator=(const SgrJoiner&) = delete;
-  void Add(const std::string& s) {
-    if (s.empty()) return;
-    if (!PlainSgr(s)) {
-      Flush();
-      out_ += s;
-      return;
-    }
-    if (any_) params_ += ';';
-    any_ = true;
-    if (s.size() == 3) {
-      params_ += '0';
-    } else {
-      params_.append(s, 2, s.size() - 3);
-    }
-  }
-
- private:
-  void Flush() {
-    if (!any_) return;
-    out_ += "\033[";
-    out_ += params_;
-    out_ += 'm';
-    params_.clear();
-    any_ = false;
-  }
-  std::string& out_;
-  std::string params_;
-  bool any_ = false;
-};
-
-std::string RgbSgr(int base, int rgb) {
-  return "\033[" + std::to_string(base) + ";2;" + std::to_string((rgb >> 16) & 255) + ";" +
-         std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255) + "m";
-}
-
-// What a blank cell in `a` shows: its background (-1 the terminal's own), or
-// in reverse video the cell's own attribute, kept apart from every other.
-int32_t BlankLook(const TermAttr& a, uint8_t pcAttr) {
-  if (a.reverse) return -2 - pcAttr;
-  return a.bg;
-}
-
-}  // namespace
-
-ColourPreference ColourPreferenceFromEnvironment() {
-  const char* value = std::getenv("KELVARA_COLOURS");
-  if (const std::optional<ColourPreference> p = ParseColourPreference(value)) return *p;
-  std::fprintf(stderr,
-               "kelvara: KELVARA_COLOURS=%s is not known (\"pc\" or \"terminal\"); the PC's "
-               "colours are shown\n",
-               value);
-  return ColourPreference::Pc;
-}
-
 void TtyDevice::Impl::SetUpOutput(const char* term) {
   el = Capability("el");
   ech = Capability("ech");
   cuf = Capability("cuf");
   hpa = Capability("hpa");
-  erasesInBackground = ErasesInBackground(tigetflag("bce") > 0, term);
+  erasesInBackground = ErasesInBackground(HasFlag("bce"), term);
   if (ech.empty() && IsTmux(term)) ech = kTmuxEch;
-  TerminalColours colours;
-  colours.colours = setaf.empty() || setab.empty() ? 0 : tigetnum("colors");
-  colours.direct = tigetflag("RGB") > 0 || tigetflag("Tc") > 0;
-  const char* colorterm = std::getenv("COLORTERM");
-  colours.colorterm = colorterm ? colorterm : "";
-  colourMode = ChooseColourMode(colours, colourPreference);
-  colourRule = ColourRuleFor(colourMode);
-  for (size_t a = 0; a < 256; ++a) {
-    const auto pc = static_cast<uint8_t>(a);
-    termAttrs[a] = colourRule(pc);
-    blankLooks[a] = BlankLook(termAttrs[a], pc);
-    blankGlyph[a] = glyphs[a] == " ";
-  }
+  SetUpColours();
 }
 
 bool TtyDevice::Impl::TakeModel(const Screen& s, bool cursorVisible) {
@@ -241,10 +102,10 @@ const std::string& TtyDevice::Impl::Parameterised(const std::string& cap, int n,
                                                   std::array<std::string, 256>& cache) {
   const auto i = static_cast<size_t>(n);
   if (i >= cache.size()) {
-    scratch = WithoutPadding(tiparm(cap.c_str(), n));
+    scratch = WithParameters(cap, n);
     return scratch;
   }
-  if (cache[i].empty()) cache[i] = WithoutPadding(tiparm(cap.c_str(), n));
+  if (cache[i].empty()) cache[i] = WithParameters(cap, n);
   return cache[i];
 }
 
@@ -252,7 +113,7 @@ void TtyDevice::Impl::MoveTo(int y, int x) {
   if (y == curY && x == curX) return;
   // The strings are made once: a frame of a few cells is mostly its move.
   if (y != cupY || x != cupX) {
-    cupMove = WithoutPadding(tiparm(cup.c_str(), y, x));
+    cupMove = WithParameters(cup, y, x);
     cupY = y;
     cupX = x;
   }
@@ -271,40 +132,6 @@ void TtyDevice::Impl::MoveTo(int y, int x) {
   out += *best;
   curY = y;
   curX = x;
-}
-
-void TtyDevice::Impl::SetAttr(const TermAttr& want) {
-  if (attrKnown && attr == want) return;
-  SgrJoiner sgr(out);
-  // Attributes are switched off only all together, colours with them.
-  if (!attrKnown || (attr.bold && !want.bold) || (attr.blink && !want.blink) ||
-      (attr.reverse && !want.reverse) || (want.fg < 0 && attr.fg >= 0) ||
-      (want.bg < 0 && attr.bg >= 0)) {
-    sgr.Add(sgr0);
-    attr = TermAttr{};
-    attrKnown = true;
-  }
-  if (want.bold && !attr.bold) sgr.Add(bold);
-  if (want.blink && !attr.blink) sgr.Add(blink);
-  if (want.reverse && !attr.reverse) sgr.Add(rev);
-  if (want.fg != attr.fg && want.fg >= 0) {
-    sgr.Add(want.rgb ? RgbSgr(38, want.fg) : WithoutPadding(tiparm(setaf.c_str(), want.fg)));
-  }
-  if (want.bg != attr.bg && want.bg >= 0) {
-    sgr.Add(want.rgb ? RgbSgr(48, want.bg) : WithoutPadding(tiparm(setab.c_str(), want.bg)));
-  }
-  attr = want;
-}
-
-void TtyDevice::Impl::SetBlankAttr(uint8_t pcAttr) {
-  TermAttr want = termAttrs[pcAttr];
-  if (attrKnown && !want.reverse && !attr.reverse) {
-    if (attr.bg == want.bg) return;
-    want.fg = attr.fg;
-    want.bold = attr.bold;
-    want.blink = attr.blink;
-  }
-  SetAttr(want);
 }
 
 void TtyDevice::Impl::ClearScreen() {
@@ -382,8 +209,7 @@ void TtyDevice::Impl::DrawRow(int r) {
       int next = end + 1;
       while (next < kCols && !differs(next)) ++next;
       const bool toEnd = end == kCols - 1 && ox + kCols == cols && !el.empty();
-      const std::string erase =
-          toEnd ? el : (ech.empty() ? std::string() : WithoutPadding(tiparm(ech.c_str(), n)));
+      const std::string erase = toEnd ? el : (ech.empty() ? std::string() : WithParameters(ech, n));
       const size_t after = next < kCols && !toEnd ? 5 : 0;  // about a move past it
       if (!erase.empty() && erase.size() + after < static_cast<size_t>(n)) {
         MoveTo(y, ox + c);
@@ -479,21 +305,8 @@ void TtyDevice::Impl::PrintFinalScreen(const Screen& s) {
   // the frame, centred: it is cleared first so the text stands at the top.
   std::string text;
   if (smcup.empty()) text += clear;
-  int last = 0;
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
-      const uint8_t ch = s.At(r, c).ch;
-      if (ch != ' ' && ch != 0 && ch != 255) last = r;
-    }
-  }
-  for (int r = 1; r <= last; ++r) {
-    int width = kCols;
-    while (width > 0) {
-      const uint8_t ch = s.At(r, width).ch;
-      if (ch != ' ' && ch != 0 && ch != 255) break;
-      --width;
-    }
-    for (int c = 1; c <= width; ++c) text += glyphs[s.At(r, c).ch];
+  for (const std::string& row : FinalScreenRows(s)) {
+    for (char ch : row) text += glyphs[static_cast<uint8_t>(ch)];
     text += '\n';
   }
   Write(text.data(), text.size(), true);

@@ -5,10 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <iterator>
 #include <vector>
 
+#include "console/device_common.h"
 #include "devices/tty/tty_impl.h"
 
 namespace kelvara {
@@ -86,8 +86,8 @@ void TtyDevice::Impl::InstallSignals() {
     savedActions[sig] = old;
   };
   for (int s : EndSignals()) install(s, OnEndSignal, true);
-  // Installed before the terminal library sets up, which then leaves the stop
-  // signal to us; one the caller ignores (no job control) stays ignored.
+  // A request to stop is looked at between waits like the rest
+  // (CheckJobControl); one the caller ignores (no job control) stays ignored.
   install(SIGWINCH, OnResizeSignal, false);
   install(SIGCONT, OnContinueSignal, false);
   install(SIGTSTP, OnStopSignal, true);
@@ -133,30 +133,55 @@ bool TtyDevice::Impl::InForeground() const {
   return group < 0 || group == ::getpgrp();
 }
 
-void TtyDevice::Impl::TakeTerminal(bool enterScreen) {
-  // The shell may have put its own modes back while the program was stopped.
-  if (haveProgModes) ::tcsetattr(inFd, TCSADRAIN, &progModes);
-  if (enterScreen) Emit(smcup);
+void TtyDevice::Impl::EmitTakeOver(bool enterScreen) {
+  if (enterScreen) {
+    Emit(smcup);
+    PushKeyboard();  // on the alternate screen, whose keyboard flags are its own
+  } else {
+    // Stopped from outside, the flags stayed pushed, unless the terminal was
+    // reset meanwhile: popped and pushed, they are pushed once either way.
+    PopKeyboard();
+    PushKeyboard();
+  }
+  // A known state whatever ran before: the plain character set, insert mode
+  // off, the margins as the entry has them.
+  Emit(enacs);
+  Emit(rmir);
+  Emit(margins);
   Emit(smkx);
-  Flush();
-  valid = false;
-  gResized = 1;  // the next pass of the wait draws the whole screen (at its size now)
 }
 
-void TtyDevice::Impl::StopForShell() {
-  // The terminal as it was found: attributes, cursor, keypad mode, the normal
-  // screen and the modes, the cursor on the last line for the shell's prompt.
-  out.clear();
+void TtyDevice::Impl::EmitGiveBack() {
+  // The terminal as it was found: attributes, colours, cursor, keypad mode,
+  // the normal screen, the cursor at the start of the last line for the
+  // shell's prompt (where the terminal has no alternate screen, below the
+  // frame left on it).
+  PopKeyboard();
   Emit(sgr0);
   Emit(op);
   Emit(cnorm);
   MoveTo(rows - 1, 0);
   Emit(rmkx);
   Emit(rmcup);
-  Write(out.data(), out.size(), true);
-  out.clear();
+  out += '\r';
   curY = curX = -1;
   attrKnown = false;
+}
+
+void TtyDevice::Impl::TakeTerminal(bool enterScreen) {
+  // The shell may have put its own modes back while the program was stopped.
+  if (haveProgModes) ::tcsetattr(inFd, TCSADRAIN, &progModes);
+  EmitTakeOver(enterScreen);
+  Flush();
+  valid = false;
+  gResized = 1;  // the next pass of the wait draws the whole screen (at its size now)
+}
+
+void TtyDevice::Impl::StopForShell() {
+  out.clear();
+  EmitGiveBack();
+  Write(out.data(), out.size(), true);
+  out.clear();
   if (haveShellModes) ::tcsetattr(inFd, TCSADRAIN, &shellModes);
   // Stops here until continued. Continued in the background, the terminal
   // is the shell's: stopped again, as a background job reading it would be.
@@ -199,12 +224,10 @@ void TtyDevice::Impl::UpdateSize() {
     rows = ws.ws_row;
     cols = ws.ws_col;
   } else {
-    rows = LINES > 0 ? LINES : 24;
-    cols = COLS > 0 ? COLS : 80;
+    // A terminal that does not tell its size: the size its entry gives.
+    rows = Number("lines") > 0 ? Number("lines") : 24;
+    cols = Number("cols") > 0 ? Number("cols") : 80;
   }
-  // Keeps the library's idea of the size right for its own last words at the
-  // end, within the 80x25 drawn: its screens cost memory by the cell.
-  resize_term(std::min(rows, kRows), std::min(cols, kCols));
   fits = rows >= kRows && cols >= kCols;
 }
 
@@ -233,7 +256,7 @@ void TtyDevice::Impl::WaitForSizeChange() {
     const std::optional<short> events = Block(nullptr);
     if (events && *events != 0) ReadInput(*events);
     while (const std::optional<PcKey> key = keys->Next(SecondsSinceStart())) {
-      if (key->code == 'q' || key->code == 'Q' || key->code == 3) {
+      if (QuitsSizeNotice(*key)) {
         interrupted = true;
         throw InputEnded{0};
       }

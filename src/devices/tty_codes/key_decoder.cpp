@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devices/tty_codes/key_reports.h"
 #include "devices/tty_codes/keymap.h"
 
 namespace kelvara {
@@ -12,9 +13,21 @@ constexpr char kEsc = '\033';
 constexpr std::string_view kPasteStart = "\033[200~";
 constexpr std::string_view kPasteEnd = "\033[201~";
 constexpr size_t kX10MouseLength = 6;  // Esc [ M, button, column, row
-// A control sequence whose parameters run longer than this is none: its bytes
-// are taken as they come.
-constexpr size_t kLongestControlSequence = 64;
+// Of a control sequence, this many bytes at most are kept while it goes on:
+// every key and every reply the program looks at is shorter (a key report with
+// its modifiers and event is some 16 bytes); a longer sequence is still
+// followed to its final byte, its bytes dropped as they come.
+constexpr size_t kKeptBytes = 32;
+
+bool IsParameter(uint8_t b) {
+  return b >= 0x30 && b <= 0x3F;
+}
+bool IsIntermediate(uint8_t b) {
+  return b >= 0x20 && b <= 0x2F;
+}
+bool IsFinal(uint8_t b) {
+  return b >= 0x40 && b <= 0x7E;
+}
 
 uint8_t Byte(const std::string& s, size_t i) {
   return static_cast<uint8_t>(s[i]);
@@ -55,7 +68,10 @@ void KeyDecoder::Feed(std::string_view bytes, double now) {
   // What waited past its delay is not continued by bytes that come later, nor
   // is a paste or a string the input paused in.
   if (!pending_.empty() && now >= Deadline()) Decode(true);
-  if (now >= lastByte_ + escDelay_) mode_ = Mode::kKeys;
+  if (now >= lastByte_ + escDelay_) {
+    mode_ = Mode::kKeys;
+    longHead_.clear();
+  }
   pending_ += bytes;
   lastByte_ = now;
   Decode(false);
@@ -79,6 +95,8 @@ void KeyDecoder::Decode(bool flush) {
     bool took = true;
     if (mode_ == Mode::kString) {
       took = TakeString(flush);
+    } else if (mode_ == Mode::kControl) {
+      TakeControlRest();
     } else if (mode_ == Mode::kPaste && first == static_cast<uint8_t>(kEsc)) {
       took = TakePasteEscape(flush);
     } else if (mode_ == Mode::kPaste && (first < 0x20 || first == 0x7F) && first != '\t' &&
@@ -90,25 +108,136 @@ void KeyDecoder::Decode(bool flush) {
       Take(1, PcKeyForChar(first));
     } else if (utf8_) {
       took = TakeUtf8(flush);
+    } else if (first < 0xA0) {
+      TakeC1();
     } else {
       Take(1, std::nullopt);
     }
     if (!took) return;
   }
   // Everything delivered after the delay: the input has paused.
-  if (flush) mode_ = Mode::kKeys;
+  if (flush) {
+    mode_ = Mode::kKeys;
+    longHead_.clear();
+  }
+}
+
+size_t KeyDecoder::ControlSequenceRun() const {
+  if (pending_.size() < 2) return 0;
+  // Esc [, or Esc O with parameters (SS3 with a modifier): parameter bytes,
+  // then intermediate bytes, then the final byte, however many there are.
+  if (pending_[1] == 'O') {
+    if (pending_.size() == 2) return 0;
+    if (!IsParameter(Byte(pending_, 2))) return 0;
+  } else if (pending_[1] != '[') {
+    return 0;
+  }
+  size_t i = 2;
+  while (i < pending_.size() && IsParameter(Byte(pending_, i))) ++i;
+  while (i < pending_.size() && IsIntermediate(Byte(pending_, i))) ++i;
+  return i;
 }
 
 size_t KeyDecoder::ControlSequenceLength() const {
-  if (pending_.size() < 2 || pending_[1] != '[') return 0;
-  // Parameter bytes, then intermediate bytes, then the final byte.
-  size_t i = 2;
-  while (i < pending_.size() && Byte(pending_, i) >= 0x30 && Byte(pending_, i) <= 0x3F) ++i;
-  while (i < pending_.size() && Byte(pending_, i) >= 0x20 && Byte(pending_, i) <= 0x2F) ++i;
-  if (i > kLongestControlSequence) return 0;
-  if (i == pending_.size()) return kIncomplete;
-  const uint8_t last = Byte(pending_, i);
-  return last >= 0x40 && last <= 0x7E ? i + 1 : 0;
+  const size_t run = ControlSequenceRun();
+  if (run == 0) return 0;
+  if (run == pending_.size()) return kIncomplete;
+  return IsFinal(Byte(pending_, run)) ? run + 1 : 0;
+}
+
+size_t KeyDecoder::Kept() const {
+  return std::max(kKeptBytes, longest_ + 1);
+}
+
+std::optional<PcKey> KeyDecoder::FinishedSequence(std::string_view sequence, bool cut,
+                                                  bool& handled) {
+  // `sequence`: Esc, the introducer, parameters, intermediates, the final byte.
+  // Of a long one only the start counts, whether it came whole or in pieces.
+  std::string clipped;
+  if (sequence.size() > Kept() + 1) {
+    clipped.assign(sequence.substr(0, Kept()));
+    clipped += sequence.back();
+    sequence = clipped;
+    cut = true;
+  }
+  handled = false;
+  const char introducer = sequence[1];
+  const char final = sequence.back();
+  std::string_view body = sequence.substr(2, sequence.size() - 3);
+  const size_t paramsEnd = std::min(body.find_first_of(" !\"#$%&'()*+,-./"), body.size());
+  const std::string_view params = body.substr(0, paramsEnd);
+  const bool intermediates = paramsEnd < body.size();
+  if (introducer == 'O') {
+    handled = true;
+    return intermediates || cut ? std::nullopt : DecodeSs3Key(params, final).key;
+  }
+  if (intermediates) return std::nullopt;
+  if (IsDeviceAttributesReply(params, final)) {
+    handled = true;
+    replies_.deviceAttributes = true;
+    return std::nullopt;
+  }
+  if (const std::optional<int> flags = KeyboardFlagsReply(params, final); flags && !cut) {
+    handled = true;
+    replies_.keyboardFlags = *flags;
+    return std::nullopt;
+  }
+  if (!reportKeys_) return std::nullopt;
+  // A report cut short still has its key and modifiers when only its text
+  // (the third field) was cut.
+  if (cut && (final != 'u' || std::count(params.begin(), params.end(), ';') < 2)) {
+    return std::nullopt;
+  }
+  const ReportedKey report = DecodeKeyReport(params, final);
+  handled = report.isReport;
+  return report.key;
+}
+
+void KeyDecoder::TakeControlRest() {
+  // A control sequence too long to keep: its bytes go as they come, up to the
+  // final byte; any other byte ends it and begins what follows.
+  size_t i = 0;
+  for (; i < pending_.size(); ++i) {
+    const uint8_t b = Byte(pending_, i);
+    const bool fits = IsIntermediate(b) || (IsParameter(b) && !longIntermediates_);
+    if (!fits) break;
+    if (IsIntermediate(b)) longIntermediates_ = true;
+    if (longHead_.size() < Kept()) {
+      longHead_ += static_cast<char>(b);
+    } else {
+      longCut_ = true;
+    }
+  }
+  if (i == pending_.size()) {
+    Take(i, std::nullopt);
+    return;
+  }
+  mode_ = Mode::kKeys;
+  if (!IsFinal(Byte(pending_, i))) {
+    longHead_.clear();
+    Take(i, std::nullopt);
+    return;
+  }
+  longHead_ += pending_[i];
+  bool handled = false;
+  const std::optional<PcKey> key = FinishedSequence(longHead_, longCut_, handled);
+  longHead_.clear();
+  Take(i + 1, key);
+}
+
+void KeyDecoder::TakeC1() {
+  // Outside UTF-8 the terminal may send the 8-bit forms of CSI, SS3 and the
+  // string introducers: each is taken as its 7-bit form; the other C1
+  // controls are dropped.
+  const uint8_t b = Byte(pending_, 0);
+  if (b == 0x9B || b == 0x8F) {
+    pending_.replace(0, 1, b == 0x9B ? "\033[" : "\033O");
+    fromC1_ = true;
+    return;
+  }
+  const bool string = b == 0x90 || b == 0x98 || b == 0x9D || b == 0x9E || b == 0x9F;
+  Take(1, std::nullopt);
+  if (string) mode_ = Mode::kString;
 }
 
 bool KeyDecoder::TakeEscape(bool flush) {
@@ -127,6 +256,20 @@ bool KeyDecoder::TakeEscape(bool flush) {
   if (after != sequences_.end() && after->first == pending_) ++after;
   const bool mayGrow = after != sequences_.end() && after->first.starts_with(pending_);
   if (mayGrow && !flush) return false;
+  // Replies to the program's queries and, with the keyboard protocol on, key
+  // reports: before the defined sequences, which know the keys without it.
+  if (pending_[1] == '[') {
+    const size_t length = ControlSequenceLength();
+    if (length != 0 && length != kIncomplete) {
+      bool handled = false;
+      const std::optional<PcKey> key =
+          FinishedSequence(std::string_view(pending_).substr(0, length), false, handled);
+      if (handled) {
+        Take(length, key);
+        return true;
+      }
+    }
+  }
   // The longest defined sequence at the front.
   size_t defined = 0;
   std::optional<PcKey> definedKey;
@@ -138,20 +281,50 @@ bool KeyDecoder::TakeEscape(bool flush) {
       break;
     }
   }
-  // A defined sequence that stops amid a control sequence's parameters (as
+  // A defined sequence that stops before a control sequence's final byte (as
   // the newer mouse report's Esc [ < does) gives way to the whole sequence.
-  const uint8_t definedLast = defined ? Byte(pending_, defined - 1) : 0;
-  const bool mayBeReport =
-      defined && pending_[1] == '[' && definedLast >= 0x30 && definedLast <= 0x3F;
+  const size_t run = ControlSequenceRun();
+  const bool mayBeReport = defined && defined <= run;
   const size_t control = defined && !mayBeReport ? 0 : ControlSequenceLength();
+  if (run >= Kept() && (control == kIncomplete || control == 0)) {
+    // Longer than any key: followed to its end without keeping it. Ended by a
+    // byte outside its shape, it is dropped, and the byte begins what follows.
+    if (control == 0) {
+      Take(run, std::nullopt);
+      return true;
+    }
+    mode_ = Mode::kControl;
+    longHead_ = pending_.substr(0, Kept());
+    longCut_ = pending_.size() > Kept();
+    longIntermediates_ = false;
+    for (size_t i = 2; i < pending_.size(); ++i) {
+      if (IsIntermediate(Byte(pending_, i))) longIntermediates_ = true;
+    }
+    Take(pending_.size(), std::nullopt);
+    return true;
+  }
   if (control == kIncomplete && !flush) return false;
+  // An 8-bit CSI or SS3 says a control sequence begins, whatever follows:
+  // cut short by the delay, it is dropped.
+  if (control == kIncomplete && fromC1_) {
+    Take(pending_.size(), std::nullopt);
+    return true;
+  }
   if (defined && (control == 0 || control == kIncomplete || control <= defined)) {
     Take(defined, definedKey);
     return true;
   }
   if (control != 0 && control != kIncomplete) {
-    if (std::string_view(pending_).substr(0, control) == kPasteStart) mode_ = Mode::kPaste;
-    Take(control, std::nullopt);
+    const std::string_view sequence = std::string_view(pending_).substr(0, control);
+    if (sequence == kPasteStart) mode_ = Mode::kPaste;
+    bool handled = false;
+    const std::optional<PcKey> key = FinishedSequence(sequence, false, handled);
+    Take(control, key);
+    return true;
+  }
+  // An 8-bit CSI or SS3 that came to nothing is dropped, never typed.
+  if (fromC1_) {
+    Take(std::min<size_t>(2, pending_.size()), std::nullopt);
     return true;
   }
   // A string (Esc ] and the like): once a byte follows its start; Esc P alone
@@ -188,14 +361,16 @@ bool KeyDecoder::TakePasteEscape(bool flush) {
 }
 
 bool KeyDecoder::TakeString(bool flush) {
-  // Ends at BEL or at an Esc (with the \ after it, if there); the string's
-  // bytes are dropped as they come.
-  const size_t end = pending_.find_first_of("\a\033");
+  // Ends at BEL or at an Esc (with the \ after it, if there), or outside
+  // UTF-8 at the 8-bit string terminator; the string's bytes are dropped as
+  // they come.
+  const size_t end = pending_.find_first_of(utf8_ ? std::string_view("\a\033", 2)
+                                                  : std::string_view("\a\033\x9c", 3));
   if (end == std::string::npos) {
     Take(pending_.size(), std::nullopt);
     return true;
   }
-  if (pending_[end] == '\a') {
+  if (pending_[end] != '\033') {
     mode_ = Mode::kKeys;
     Take(end + 1, std::nullopt);
     return true;
@@ -245,7 +420,18 @@ bool KeyDecoder::TakeUtf8(bool flush) {
 
 void KeyDecoder::Take(size_t length, std::optional<PcKey> key) {
   pending_.erase(0, length);
+  fromC1_ = false;
   if (key && keys_.size() < kMaxPendingKeys) keys_.push_back(*key);
+}
+
+void KeyDecoder::ReportKeys(bool on) {
+  reportKeys_ = on;
+}
+
+TerminalReplies KeyDecoder::TakeReplies() {
+  const TerminalReplies r = replies_;
+  replies_ = TerminalReplies{};
+  return r;
 }
 
 }  // namespace kelvara

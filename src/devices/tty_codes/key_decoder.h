@@ -11,14 +11,23 @@
 // the rest as characters. A character cut short is dropped then. Nothing waits
 // longer than the Esc delay.
 //
-// What a terminal sends unasked is consumed whole and makes no key: control
-// sequences (Esc [ ...) not defined as keys, such as focus, mouse and cursor
-// reports; the older mouse report (Esc [ M and three bytes); and the strings
-// Esc ] (OSC), Esc P (DCS), Esc X, Esc ^ and Esc _, up to BEL or Esc \. A
+// What a terminal sends unasked is consumed whole and makes no key, however
+// long it is: control sequences (Esc [, parameter bytes, intermediate bytes,
+// a final byte) not defined as keys, such as focus, mouse and cursor reports
+// and the replies to queries; the older mouse report (Esc [ M and three
+// bytes); SS3 with parameters (Esc O 2 P, a key with its modifier, decoded as
+// that key); and the strings Esc ] (OSC), Esc P (DCS), Esc X (SOS), Esc ^ (PM)
+// and Esc _ (APC), up to BEL or Esc \. Of a sequence longer than any key only
+// its start is kept while it goes on, so an endless one costs no memory.
+// Outside UTF-8 the 8-bit forms of CSI, SS3 and the string introducers are
+// taken as their 7-bit forms, and the other C1 controls are dropped. A
 // bracketed paste (Esc [200~ ... Esc [201~) types its text as characters, its
-// Esc and control bytes other than Tab and Enter dropped. A string or a paste
-// also ends when the input pauses for the Esc delay, so a lost end leaves the
-// keys as they were.
+// Esc and control bytes other than Tab and Enter dropped. A string, a long
+// sequence or a paste also ends when the input pauses for the Esc delay, so a
+// lost end leaves the keys as they were.
+//
+// With the progressive keyboard protocol on (ReportKeys), the terminal's key
+// reports (key_reports.h) are the keys, a modifier pressed alone included.
 #pragma once
 
 #include <deque>
@@ -30,6 +39,12 @@
 #include "console/device.h"
 
 namespace kelvara {
+
+// The replies to the terminal device's queries seen since they were last taken.
+struct TerminalReplies {
+  std::optional<int> keyboardFlags;  // Esc [ ? flags u: the keyboard protocol is there
+  bool deviceAttributes = false;     // Esc [ ? ... c
+};
 
 class KeyDecoder {
  public:
@@ -57,6 +72,17 @@ class KeyDecoder {
   // When what waits is due if no more bytes come: kForever when nothing waits.
   double Deadline() const;
 
+  // Whether the terminal sends key reports (the keyboard protocol is pushed).
+  void ReportKeys(bool on);
+
+  // The replies seen since the last call.
+  TerminalReplies TakeReplies();
+
+  // The bytes held while a sequence goes on: never more than the longest
+  // defined sequence or the kept start of a control sequence, however long
+  // the sequence runs.
+  size_t HeldBytes() const { return pending_.size() + longHead_.size(); }
+
  private:
   // Decodes from the front of pending_ until it must wait; `flush` delivers
   // everything instead of waiting.
@@ -67,12 +93,24 @@ class KeyDecoder {
   bool TakePasteEscape(bool flush);
   bool TakeString(bool flush);
   bool TakeUtf8(bool flush);
+  // In a control sequence too long to keep, and an 8-bit control.
+  void TakeControlRest();
+  void TakeC1();
+  // What a complete control sequence (or the kept start of a long one,
+  // `cut`) is: `handled` when it is a reply or a key report, with the key it
+  // makes, if any.
+  std::optional<PcKey> FinishedSequence(std::string_view sequence, bool cut, bool& handled);
+  // The bytes of a control sequence kept while it goes on.
+  size_t Kept() const;
   // The length of the control sequence (Esc [ ...) at the front of pending_;
   // 0 when there is none, kIncomplete when it has not ended yet.
   size_t ControlSequenceLength() const;
+  // The parameter and intermediate bytes of a control sequence at the front,
+  // with the introducer: where its final byte belongs; 0 when there is none.
+  size_t ControlSequenceRun() const;
   static constexpr size_t kIncomplete = static_cast<size_t>(-1);
 
-  enum class Mode { kKeys, kPaste, kString };
+  enum class Mode { kKeys, kPaste, kString, kControl };
   void Take(size_t length, std::optional<PcKey> key);
 
   double escDelay_;
@@ -83,6 +121,14 @@ class KeyDecoder {
   double lastByte_ = 0;
   Mode mode_ = Mode::kKeys;
   std::deque<PcKey> keys_;
+  // A long control sequence: its start, whether more of it went, and whether
+  // its intermediate bytes have begun.
+  std::string longHead_;
+  bool longCut_ = false;
+  bool longIntermediates_ = false;
+  bool fromC1_ = false;  // the escape at the front came as an 8-bit control
+  bool reportKeys_ = false;
+  TerminalReplies replies_;
 };
 
 }  // namespace kelvara

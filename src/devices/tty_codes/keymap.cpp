@@ -78,8 +78,12 @@ constexpr KeySequence kKnownSequences[] = {
 
 std::optional<PcKey> PcKeyForChar(char32_t ch) {
   switch (ch) {
-    case 0:  // Ctrl+Space, as Ctrl+2 on the PC
-      return PcKey{0, 3, kCtrl};
+    case 0:   // Ctrl+Space, as Ctrl+2 on the PC
+    case 28:  // Ctrl+Backslash
+    case 29:  // Ctrl+]
+    case 30:  // Ctrl+6
+    case 31:  // Ctrl+-
+      return CtrlCharacterPress(static_cast<uint8_t>(ch));
     case 8:  // a terminal's Backspace key, more often than Ctrl+H
     case 127:
       return kBackspaceKey;
@@ -89,14 +93,6 @@ std::optional<PcKey> PcKeyForChar(char32_t ch) {
       return kEnterKey;
     case 27:
       return kEscKey;
-    case 28:  // Ctrl+Backslash
-      return PcKey{28, 43, kCtrl};
-    case 29:  // Ctrl+]
-      return PcKey{29, 27, kCtrl};
-    case 30:  // Ctrl+6
-      return PcKey{30, 7, kCtrl};
-    case 31:  // Ctrl+-
-      return PcKey{31, 12, kCtrl};
     default:
       break;
   }

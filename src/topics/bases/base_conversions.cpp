@@ -70,7 +70,11 @@ void BaseConversions() {
     for (;;) {
       DrawBox({.top = 6, .left = 5, .bottom = 14, .right = 60}, Yellow, LightGreen);
       const double v = AskField(kDecimal);
-      const long n = RoundToInt32(v);  // to the nearest, a half to the even neighbour
+      // The hexadecimal and octal texts are of the nearest whole number, a half
+      // going to the even neighbour (2.5 gives 2, 3.5 gives 4), while the
+      // decimal line shows the value as typed: the program's conversion to a
+      // 32-bit number, kept so that 2.5 shows 2 and not 3.
+      const long n = RoundToInt32(v);
       const std::string octal = Digits(n, "%o"), hexadecimal = Digits(n, "%X");
 
       MoveCursor(10, 12);

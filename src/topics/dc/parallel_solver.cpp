@@ -70,7 +70,14 @@ void ParallelRun() {
   ArmCtrlCTrap(CtrlCHandler);
   const double e = AskField(TotalsField(5, "What is the Total Source Voltage? "));
   const double n = AskField(TotalsField(6, "How many resistors in parallel?   ", kCountRules));
-  // The conductances add up in single precision, each sum rounded as it is kept.
+  // The resistor number and its row are single-precision counters, and the
+  // loop runs while the number is at most the count rounded to single
+  // precision, as the program's own loop does. They stay floats on purpose: a
+  // count of 2.99999999 passes the 2 to 9 test as typed but is 3 in single
+  // precision, so three resistors are asked for (an int counter against the
+  // typed count would ask for two) while the results below stand on the rows
+  // of the count as typed. The conductances add up in single precision too,
+  // each sum rounded as it is kept.
   SetColours(LightGrey, LightBlue);
   float row = 7;
   float conductance = 0;
@@ -80,9 +87,16 @@ void ParallelRun() {
     conductance = StoreSingle(Ext(conductance) + Divide(1, rk));
     row = StoreSingle(Ext(row) + 1);
   }
+  // Each total is worked out from the one before as it was stored, not as it
+  // was computed: the power from the rounded current, so 9 volts across three
+  // 30 ohm resistors shows 0.9 amps and 8.099999 watts, not 8.1.
   const float rt = StoreSingle(Divide(1, conductance));
   const float it = StoreSingle(Divide(e, rt));
   const float pt = StoreSingle(Ext(it) * e);
+  // The rows are the typed count plus a whole number, each rounded to the
+  // nearest row, a half to the even one: a count of 2.5 puts the box on rows
+  // 10 to 16 and the power over the current on row 14. The screens must keep
+  // that overlap.
   DrawBox({.top = RoundToInt16(Ext(n) + 8),
            .left = 23,
            .bottom = RoundToInt16(Ext(n) + 14),

@@ -8,7 +8,11 @@ namespace kelvara {
 namespace {
 
 // A result too large, or an angle too large, faults. Sine and cosine carry the
-// signs of R and X: no quadrant to correct.
+// signs of R and X: no quadrant to correct. The angle is divided by the
+// double-precision degrees in a radian, as the program does, so 90 and 180
+// degrees are not quite a quarter and a half turn and the part that should
+// vanish shows as a tiny value (10 ohms at 90 degrees: resistance
+// 5.451029E-16); that value is the program's and stays.
 void Convert(double z, double a, float (&results)[2]) {
   const Extended radians = Divide(a, constants::DegreesPerRadian);
   results[0] = StoreSingle(Ext(z) * Cosine(radians));

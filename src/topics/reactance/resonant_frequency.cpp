@@ -96,6 +96,10 @@ void ResonantFrequency() {
     DrawResonancePage();
     float values[3] = {};
     AskGivenValues(kEntry, values);
+    // The products are formed left to right, C × F first and then × F, as the
+    // program forms them: each is rounded at extended precision, so another
+    // order could move a result's last bit, and with it a digit on a rounding
+    // edge.
     static const Formula kFormulas[3] = {
         [](float c, float f) { return Divide(InvFourPiSquared, Ext(c) * f * f); },
         [](float l, float f) { return Divide(InvFourPiSquared, Ext(l) * f * f); },

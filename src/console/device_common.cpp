@@ -1,0 +1,77 @@
+#include "console/device_common.h"
+
+#include <utility>
+
+namespace kelvara {
+
+namespace {
+
+// `text` in lines of at most `width` columns, broken between words; a word
+// longer than a line is cut.
+std::vector<std::string> WrapText(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t space = text.find(' ', at);
+    std::string word = text.substr(at, space == std::string::npos ? std::string::npos : space - at);
+    at = space == std::string::npos ? text.size() : space + 1;
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// A cell that shows nothing: a blank, code 0 or the no-break space 255.
+bool Empty(uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
+
+}  // namespace
+
+std::vector<std::string> SizeNoticeLines(int cols, int rows, std::string_view screenName) {
+  const std::string text = "Kelvara needs a " + std::string(screenName) +
+                           " of at least 80x25; this one is " + std::to_string(cols) + "x" +
+                           std::to_string(rows) + ". Enlarge it, or press q or Ctrl+C to quit.";
+  std::vector<std::string> lines = WrapText(text, cols > 0 ? static_cast<size_t>(cols) : 1);
+  if (lines.size() > static_cast<size_t>(rows > 0 ? rows : 0)) {
+    lines.resize(static_cast<size_t>(rows > 0 ? rows : 0));
+  }
+  return lines;
+}
+
+bool QuitsSizeNotice(const PcKey& key) {
+  return key.code == 'q' || key.code == 'Q' || key.code == 3;
+}
+
+std::vector<std::string> FinalScreenRows(const Screen& screen) {
+  int last = 0;
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      if (!Empty(screen.At(r, c).ch)) last = r;
+    }
+  }
+  std::vector<std::string> rows;
+  for (int r = 1; r <= last; ++r) {
+    int width = kCols;
+    while (width > 0 && Empty(screen.At(r, width).ch)) --width;
+    std::string row;
+    for (int c = 1; c <= width; ++c) row += static_cast<char>(screen.At(r, c).ch);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace kelvara

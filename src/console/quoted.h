@@ -1,0 +1,20 @@
+// Text from outside the program (a script line, a file name, the value of an
+// environment variable) as a message shows it: printable ASCII as it is, a
+// backslash doubled, every other byte as \xNN, so that no control byte or
+// escape sequence in it reaches the terminal the message is read on.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kelvara {
+
+// `text` escaped, whole.
+std::string Escaped(std::string_view text);
+
+// `text` escaped, in double quotes, its first `longest` bytes at most: a text
+// cut short is followed by "...".
+std::string Quoted(std::string_view text, size_t longest = 60);
+
+}  // namespace kelvara
