@@ -233,10 +233,11 @@
     const changed = cellW !== geometry.cellW || cellH !== geometry.cellH || dpr !== geometry.dpr || !sized;
     geometry = { cellW, cellH, dpr, whole };
     const width = COLS * cellW, height = ROWS * cellH;
-    // On whole device pixels: the area's corner, then the screen centred in it.
+    // On whole device pixels: centred across the area, at its top (the
+    // controls follow right under it).
     const box = area.getBoundingClientRect();
     const left = (Math.round(box.left * dpr + (roomW - width) / 2) - box.left * dpr) / dpr;
-    const top = (Math.round(box.top * dpr + Math.max(0, (roomH - height) / 2)) - box.top * dpr) / dpr;
+    const top = (Math.round(box.top * dpr) - box.top * dpr) / dpr;
     Object.assign(frame.style, {
       left: left + 'px', top: top + 'px', width: width / dpr + 'px', height: height / dpr + 'px',
     });
