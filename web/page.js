@@ -31,13 +31,15 @@
   const muteButton = byId('mute'), copyButton = byId('copy');
   const keysToggle = byId('keys-toggle'), typingToggle = byId('typing-toggle');
   const keyboard = byId('keyboard'), typing = byId('typing');
-  // One canvas a row: a change (a banner's frame, a line being typed) hands
-  // the compositor its own row, not the whole screen.
-  const rowCanvases = [];
-  for (let r = 0; r < ROWS; r++) {
+  // The screen in bands of rows, a canvas each: a change (a banner's frame, a
+  // line being typed) hands the compositor its band, not the whole screen.
+  const BAND = 5;   // rows a canvas: few layers, small uploads
+  const bands = [];
+  for (let r = 0; r < ROWS; r += BAND) {
     const c = document.createElement('canvas');
     screenRows.appendChild(c);
-    rowCanvases.push({ canvas: c, ctx: c.getContext('2d', { alpha: false }), image: null, pixels: null });
+    bands.push({ canvas: c, ctx: c.getContext('2d', { alpha: false }), image: null, pixels: null,
+      first: r, rows: Math.min(BAND, ROWS - r) });
   }
   document.documentElement.classList.remove('no-js');
   statusLine.textContent = 'Loading…';
@@ -254,12 +256,13 @@
     Object.assign(screenRows.style, {
       width: width + 'px', height: height + 'px', transform: dpr === 1 ? '' : `scale(${1 / dpr})`,
     });
-    rowCanvases.forEach((row, r) => {
-      Object.assign(row.canvas.style, { top: r * cellH + 'px', width: width + 'px', height: cellH + 'px' });
-      row.canvas.width = width; row.canvas.height = cellH;
-      row.image = row.ctx.createImageData(width, cellH);
-      row.pixels = new Uint32Array(row.image.data.buffer);
-    });
+    for (const band of bands) {
+      const h = band.rows * cellH;
+      Object.assign(band.canvas.style, { top: band.first * cellH + 'px', width: width + 'px', height: h + 'px' });
+      band.canvas.width = width; band.canvas.height = h;
+      band.image = band.ctx.createImageData(width, h);
+      band.pixels = new Uint32Array(band.image.data.buffer);
+    }
     sized = true;
     buildMasks();
     paintAll();
@@ -273,8 +276,8 @@
     const bg = (attr >> 4) & 7;
     const fg = (attr & 0x80) && !blinkOn ? bg : attr & 15;
     const table = blendOf(fg, bg);
-    const width = COLS * cellW, base = c * cellW, m = code * cellW * cellH;
-    const pixels = rowCanvases[r].pixels, ink = table[255];
+    const width = COLS * cellW, base = ((r % BAND) * cellH) * width + c * cellW, m = code * cellW * cellH;
+    const pixels = bands[Math.floor(r / BAND)].pixels, ink = table[255];
     const cursorHere = cursor.visible && cursorOn && cursor.row === r + 1 && cursor.col === c + 1;
     const lineFrom = Math.floor(CURSOR_FIRST * cellH / GLYPH_H), lineTo = Math.floor((CURSOR_LAST + 1) * cellH / GLYPH_H);
     for (let y = 0; y < cellH; y++) {
@@ -286,9 +289,9 @@
   function paintAll() {
     if (!sized) return;
     for (let i = 0; i < CELLS; i++) drawCell(i);
-    for (const row of rowCanvases) row.ctx.putImageData(row.image, 0, 0);
+    for (const band of bands) band.ctx.putImageData(band.image, 0, 0);
   }
-  // Each row's changed columns, then that span of the row's canvas.
+  // Each row's changed columns, then that span of the row in its band.
   function paint(indices) {
     if (!sized || !indices.length) return;
     const left = new Array(ROWS).fill(COLS), right = new Array(ROWS).fill(-1);
@@ -301,8 +304,8 @@
     const { cellW, cellH } = geometry;
     for (let r = 0; r < ROWS; r++) {
       if (right[r] < 0) continue;
-      const row = rowCanvases[r];
-      row.ctx.putImageData(row.image, 0, 0, left[r] * cellW, 0, (right[r] - left[r] + 1) * cellW, cellH);
+      const band = bands[Math.floor(r / BAND)];
+      band.ctx.putImageData(band.image, 0, 0, left[r] * cellW, (r % BAND) * cellH, (right[r] - left[r] + 1) * cellW, cellH);
     }
   }
   const cursorIndex = () => (cursor.row - 1) * COLS + cursor.col - 1;
@@ -545,6 +548,12 @@
       if (audio.currentTime < audioEnd) { scheduleSuspend(); return; }
       audio.suspend().catch(() => {});
     }, left * 1000 + 120);
+  }
+  // A click on a control leaves the focus on the screen (the keyboard still
+  // reaches every control with Ctrl+] and Tab).
+  for (const button of document.querySelectorAll('#controls button')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('mousedown', (event) => event.preventDefault());
   }
   muteButton.addEventListener('click', () => {
     muted = !muted;

@@ -85,6 +85,10 @@ async function staticFigure(browser, browserPid, url) {
 async function programFigures(browser, browserPid, url) {
   const { context, page, cdp } = await openPage(browser, url);
   await page.waitForFunction(() => window.kelvara && kelvara.ready, null, { timeout: 30000 });
+  // A service worker's first caching of the files is a visit's first seconds,
+  // not the page at rest: it is done before anything is measured.
+  await page.evaluate(() => navigator.serviceWorker?.getRegistration()
+    .then((r) => r && navigator.serviceWorker.ready));
   const figures = {};
   await untilLooking(page);
   figures.title = await measure(browserPid, cdp);

@@ -129,8 +129,10 @@ test('the program\'s keys keep the focus on the screen; Ctrl+] leaves it', async
 
 test('neither the Sound button nor Start again takes the focus by itself', async () => {
   const { page } = await openProgram(browser, site.url);
+  await untilLooking(page);
   await page.getByRole('button', { name: /Sound/ }).click();
-  await page.locator('#screen-frame').focus();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen-frame', 'a click on Sound took the focus');
+  assert.equal(await page.getByRole('button', { name: /Sound/ }).getAttribute('aria-pressed'), 'true');
   await keyTo(page, ['x', '9']);
   for (let pages = 0; pages < 30 && !(await page.evaluate(() => kelvara.ended !== null)); pages++) {
     await page.keyboard.press('Space');

@@ -46,7 +46,8 @@ for (const w of windows) {
       const rows = [...document.querySelectorAll('#screen canvas')];
       const se = document.scrollingElement;
       return { box: box.toJSON(), geometry: kelvara.geometry(),
-        canvas: [rows[0].width, rows.reduce((h, r) => h + r.height, 0)], rowCount: rows.length,
+        canvas: [rows[0].width, rows.reduce((h, r) => h + r.height, 0)],
+        seamless: rows.every((r, i) => i === 0 || Math.abs(r.getBoundingClientRect().top - rows[i - 1].getBoundingClientRect().bottom) < 0.02),
         rowsOnPixels: rows.every((r, i) => {
           const b = r.getBoundingClientRect();
           return Math.abs(b.width * devicePixelRatio - r.width) <= 0.25 && Math.abs(b.height * devicePixelRatio - r.height) <= 0.25 &&
@@ -68,8 +69,8 @@ for (const w of windows) {
     // keeps).
     const near = (a, b) => Math.abs(a - b) <= 0.25;
     assert.deepEqual(got.canvas, [80 * g.cellW, 25 * g.cellH]);
-    assert.equal(got.rowCount, 25);
-    assert.equal(got.rowsOnPixels, true, 'a row canvas is off the device pixels');
+    assert.equal(got.seamless, true, 'a gap between the screen\'s canvases');
+    assert.equal(got.rowsOnPixels, true, 'a canvas of the screen is off the device pixels');
     assert.ok(near(box.width * w.dpr, got.canvas[0]) && near(box.height * w.dpr, got.canvas[1]), JSON.stringify(got));
     assert.ok(near(box.left * w.dpr, Math.round(box.left * w.dpr)), `left at ${box.left * w.dpr}`);
     assert.ok(near(box.top * w.dpr, Math.round(box.top * w.dpr)), `top at ${box.top * w.dpr}`);
@@ -80,7 +81,7 @@ for (const w of windows) {
 }
 
 // The banner: each frame reaches the page once (not again at its delay), and
-// redraws only the changed span of its own row's canvas.
+// redraws only the changed span of its own row.
 test('a banner frame is one present, drawn over its own row only', async () => {
   const { context, page } = await open({ viewport: { width: 760, height: 520 } });
   await page.keyboard.press('Space'); await untilLooking(page);
@@ -93,9 +94,11 @@ test('a banner frame is one present, drawn over its own row only', async () => {
   await page.waitForFunction(() => kelvara.screenText().includes('Calculated Results'));
   const counted = await page.evaluate(async () => {
     const rects = [];
-    document.querySelectorAll('#screen canvas').forEach((canvas, row) => {
-      const ctx = canvas.getContext('2d'), put = ctx.putImageData.bind(ctx);
-      ctx.putImageData = (image, x, y, dx, dy, w, h) => { rects.push([row, dx, dy, w, h]); put(image, x, y, dx, dy, w, h); };
+    let top = 0;
+    document.querySelectorAll('#screen canvas').forEach((canvas) => {
+      const ctx = canvas.getContext('2d'), put = ctx.putImageData.bind(ctx), at = top;
+      ctx.putImageData = (image, x, y, dx, dy, w, h) => { rects.push([dx, at + dy, w, h]); put(image, x, y, dx, dy, w, h); };
+      top += canvas.height;
     });
     const presents = kelvara.presents;
     let frames = 0, last = kelvara.screenText();
@@ -110,8 +113,8 @@ test('a banner frame is one present, drawn over its own row only', async () => {
   assert.ok(counted.frames >= 5, `${counted.frames} frames in a second`);
   assert.ok(Math.abs(counted.presents - counted.frames) <= 1, `${counted.presents} presents, ${counted.frames} frames`);
   assert.ok(counted.rects.length >= counted.frames, 'the frames drew nothing');
-  for (const [row, x, y, w, h] of counted.rects) {
-    assert.ok(row === 16 && y === 0 && h === 16 && w < 720, `a frame drew ${w}x${h} at ${x},${y} of row ${row + 1}`);
+  for (const [x, y, w, h] of counted.rects) {
+    assert.ok(y === 16 * 16 && h === 16 && w < 720, `a frame drew ${w}x${h} at ${x},${y}`);
   }
   await context.close();
 });
