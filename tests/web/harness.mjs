@@ -15,6 +15,7 @@ export const pageDir = process.env.KELVARA_PAGE_DIR || path.join(repo, 'build-we
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.css': 'text/css', '.ttf': 'font/ttf', '.txt': 'text/plain', '.md': 'text/plain',
+  '.png': 'image/png', '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
 export async function serve(root = pageDir) {
@@ -49,9 +50,25 @@ export async function launch() {
   });
 }
 
+// Put into a page before it loads: screenCanvas() gives the screen's pixels
+// as one canvas, its row canvases drawn one under another as they show.
+export function screenCanvasInit() {
+  window.screenCanvas = () => {
+    const rows = [...document.querySelectorAll('#screen canvas')];
+    const whole = document.createElement('canvas');
+    whole.width = rows[0].width;
+    whole.height = rows.reduce((height, row) => height + row.height, 0);
+    const g = whole.getContext('2d');
+    let y = 0;
+    for (const row of rows) { g.drawImage(row, 0, y); y += row.height; }
+    return whole;
+  };
+}
+
 // A new page at the program's first screen; the page's load-to-title time in ms.
 export async function openProgram(browser, url) {
   const page = await browser.newPage({ viewport: { width: 760, height: 520 } });
+  await page.addInitScript(screenCanvasInit);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   const start = Date.now();
@@ -119,10 +136,31 @@ function bannerTurned(expected, actual) {
   return false;
 }
 
+// Types a script's key: a character ({ type }) or a named key ({ name, press }).
+async function typeOnKeyboard(page, key) {
+  if (key.type !== undefined) await page.keyboard.type(key.type);
+  else await page.keyboard.press(key.press);
+}
+
+// Taps a script's key on the page's on-screen keyboard: the button named as
+// the script names the key (a character is its own name), switching to the
+// keyboard's layer that has it.
+export async function tapOnScreen(page, key) {
+  const name = key.type !== undefined ? (key.type === ' ' ? 'Space' : key.type) : key.name;
+  const button = page.locator('#keyboard').getByRole('button', { name, exact: true });
+  if (await button.count() === 0) {
+    for (const layer of ['Numbers', 'Letters', 'Function and cursor keys']) {
+      await page.locator('#keyboard').getByRole('button', { name: layer, exact: true }).tap();
+      if (await button.count() > 0) break;
+    }
+  }
+  await button.first().tap();
+}
+
 // Plays NAME.script in the page and compares each report with NAME.expected.
 // Returns a list of differences (empty when the page showed what the native
-// runner did).
-export async function playScript(page, scriptPath) {
+// runner did). `deliver` types each key (the keyboard's by default).
+export async function playScript(page, scriptPath, deliver = typeOnKeyboard) {
   const lines = fs.readFileSync(scriptPath, 'utf8').split('\n');
   const expected = fs.readFileSync(scriptPath.replace(/\.script$/, '.expected'), 'utf8').split('\n');
   let at = 0;
@@ -137,12 +175,11 @@ export async function playScript(page, scriptPath) {
     const ended = await page.evaluate(() => kelvara.ended !== null);
     if (word === 'text' || word === 'key') {
       const keys = word === 'text' ? [...rest].map((ch) => ({ type: ch })) :
-        rest.split(/\s+/).filter(Boolean).map((name) => ({ press: browserKey(name) }));
+        rest.split(/\s+/).filter(Boolean).map((name) => ({ name, press: browserKey(name) }));
       for (const key of keys) {
         if (await page.evaluate(() => kelvara.ended !== null)) break;
         await untilLooking(page);
-        if (key.type !== undefined) await page.keyboard.type(key.type);
-        else await page.keyboard.press(key.press);
+        await deliver(page, key);
       }
     } else if (word === 'wait') {
       if (!ended) await page.waitForTimeout(Number(rest) * 1000);

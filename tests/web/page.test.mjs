@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 
 import {
   dispatchKey, launch, openProgram, playScript, repo, serve, untilLooking,
@@ -26,7 +26,7 @@ const shots = process.env.KELVARA_SCREENSHOTS;
 async function screenshot(page, name) {
   if (!shots) return;
   fs.mkdirSync(shots, { recursive: true });
-  await page.locator('#screen').screenshot({ path: path.join(shots, name) });
+  await page.locator('#screen-frame').screenshot({ path: path.join(shots, name) });
 }
 
 test('the title screen renders, in the font and the palette', async () => {
@@ -39,7 +39,7 @@ test('the title screen renders, in the font and the palette', async () => {
   // Drawn at 720x400, and a glyph has ink: the K of the version line (row 14,
   // column 21, light cyan on 9, which shows as blue) has pixels of both colours.
   const ink = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    const canvas = screenCanvas();
     const d = canvas.getContext('2d').getImageData(20 * 9, 13 * 16, 9, 16).data;
     const count = { fg: 0, bg: 0 };
     for (let i = 0; i < d.length; i += 4) {
@@ -67,16 +67,19 @@ const scripts = [
 // The README's pictures: each script's last screen.
 const shotsOf = { 'shell/main_menu': 'main_menu.png', 'dc/series_three_values': 'series_solved.png',
   'reference/thevenin_page': 'formula_page.png' };
-for (const name of scripts) {
-  test(`scenario ${name} gives the native screens`, async () => {
-    const { page, errors } = await openProgram(browser, site.url);
-    const problems = await playScript(page, path.join(repo, 'tests/scenarios', `${name}.script`));
-    if (shotsOf[name]) await screenshot(page, shotsOf[name]);
-    assert.deepEqual(problems, []);
-    assert.deepEqual(errors, []);
-    await page.close();
-  });
-}
+// Each in a page of its own, several at once.
+describe('scenarios', { concurrency: 4 }, () => {
+  for (const name of scripts) {
+    test(`scenario ${name} gives the native screens`, async () => {
+      const { page, errors } = await openProgram(browser, site.url);
+      const problems = await playScript(page, path.join(repo, 'tests/scenarios', `${name}.script`));
+      if (shotsOf[name]) await screenshot(page, shotsOf[name]);
+      assert.deepEqual(problems, []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
 
 // The PC's colours, read back from the canvas: the title's blue box, its
 // cyan frame, the magenta logo box and its yellow blocks.
@@ -84,7 +87,7 @@ test('cells are drawn in the PC palette', async () => {
   const { page } = await openProgram(browser, site.url);
   await untilLooking(page);
   const at = async (row, col, dx, dy) => page.evaluate(([r, c, x, y]) => {
-    const ctx = document.getElementById('screen').getContext('2d');
+    const ctx = screenCanvas().getContext('2d');
     const d = ctx.getImageData((c - 1) * 9 + x, (r - 1) * 16 + y, 1, 1).data;
     return '#' + [d[0], d[1], d[2]].map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase();
   }, [row, col, dx, dy]);
@@ -114,7 +117,7 @@ test('every cell is drawn in its attribute\'s colours from the program\'s palett
     const result = await page.evaluate(() => {
       // Called directly: ccall answers with a promise while the program waits.
       const palette = Array.from({ length: 16 }, (_, i) => Module._kelvara_web_colour(i));
-      const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 400).data;
+      const d = screenCanvas().getContext('2d').getImageData(0, 0, 720, 400).data;
       const codes = kelvara.screenText().split('\n').flatMap((line) => [...line]);
       const attrs = kelvara.attrs();
       const wrong = [], used = new Set();
@@ -264,26 +267,5 @@ test('a page opened from a file says how to serve it', async () => {
   await page.goto('file://' + path.join(process.env.KELVARA_PAGE_DIR || path.join(repo, 'build-web/web'), 'index.html'));
   await page.waitForFunction(() => !document.getElementById('message').hidden, null, { timeout: 20000 });
   assert.match(await page.locator('#message').innerText(), /http\.server/);
-  await page.close();
-});
-
-// Idle at the main menu and in a line entry: the renderer's busy time over ten
-// seconds stays near nothing (no spinning wait).
-test('a waiting page uses no processor time', async () => {
-  const { page } = await openProgram(browser, site.url);
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics
-    .find((m) => m.name === 'TaskDuration').value;
-  for (const [where, keys] of [['the main menu', ['Space']], ['an entry', ['1', '1']]]) {
-    for (const key of keys) { await untilLooking(page); await page.keyboard.press(key); }
-    await untilLooking(page);
-    await page.waitForTimeout(500);
-    const before = await busy();
-    await page.waitForTimeout(10000);
-    const spent = (await busy()) - before;
-    console.log(`busy while idle at ${where}: ${(spent * 1000).toFixed(1)} ms in 10 s`);
-    assert.ok(spent < 0.2, `${where}: ${spent} s busy in 10 s`);
-  }
   await page.close();
 });

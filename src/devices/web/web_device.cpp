@@ -74,15 +74,23 @@ std::optional<PcKey> WebDevice::Sleep(double deadline) {
 }
 
 void WebDevice::Present(const Screen& screen, bool cursorVisible) {
-  std::array<uint16_t, kRows * kCols> cells;
+  Shown now;
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
       const Cell& cell = screen.At(r, c);
-      cells[static_cast<size_t>((r - 1) * kCols + (c - 1))] =
+      now.cells[static_cast<size_t>((r - 1) * kCols + (c - 1))] =
           static_cast<uint16_t>(cell.ch | (Attribute(cell) << 8));
     }
   }
-  kelvara_web_present(cells.data(), screen.Row(), screen.Col(), cursorVisible ? 1 : 0);
+  now.row = screen.Row();
+  now.col = screen.Col();
+  now.cursorVisible = cursorVisible;
+  // The console presents before every wait; the page is told only of a screen
+  // it does not have yet (a banner's frame is presented once, not again at its
+  // delay).
+  if (shown_ && *shown_ == now) return;
+  shown_ = now;
+  kelvara_web_present(shown_->cells.data(), now.row, now.col, cursorVisible ? 1 : 0);
 }
 
 void WebDevice::Play(const Sound& sound) {

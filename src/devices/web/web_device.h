@@ -5,6 +5,8 @@
 // deadline passes, so a waiting page uses no processor time.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -41,8 +43,18 @@ class WebDevice : public Device {
   // Waits until `deadline` or the next press, whichever comes first.
   void WaitForPress(double deadline);
 
+  // What the page was last given to show.
+  struct Shown {
+    std::array<uint16_t, kRows * kCols> cells{};
+    int row = 0;
+    int col = 0;
+    bool cursorVisible = false;
+    bool operator==(const Shown&) const = default;
+  };
+
   std::deque<PcKey> keys_;
   double start_ = 0;
+  std::optional<Shown> shown_;
 };
 
 }  // namespace kelvara

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Every file of the built page together stays within the page's budget:
+# 600 KB as they are and 200 KB compressed with gzip -9, each file on its own
+# as a server would send it (1 KB = 1000 bytes).
+# Usage: budget.sh PAGE_DIR
+set -eu
+dir=$1
+raw=0
+packed=0
+count=0
+while IFS= read -r -d '' file; do
+  raw=$((raw + $(stat -c %s "$file")))
+  packed=$((packed + $(gzip -9 -c "$file" | wc -c)))
+  count=$((count + 1))
+done < <(find "$dir" -type f -print0)
+echo "page: $count files, $raw bytes, $packed bytes gzipped"
+[ "$count" -ge 10 ] || { echo "too few files in $dir: not a built page"; exit 1; }
+[ "$raw" -le 600000 ] || { echo "over the budget of 600 KB"; exit 1; }
+[ "$packed" -le 200000 ] || { echo "over the budget of 200 KB gzipped"; exit 1; }
