@@ -3,18 +3,14 @@
 // hearing, the keys kept in the program but one that leaves, focus that no
 // button takes by itself, and the screen copied as text.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, openProgram, serve, untilLooking } from './harness.mjs';
+import { openProgram, shareBrowser, untilLooking } from './harness.mjs';
 
 let browser, site;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
+shareBrowser((b, s) => {
+  browser = b;
+  site = s;
 });
 
 // Chromium's accessibility tree: every node's role, name and whether it is

@@ -7,6 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -220,4 +221,19 @@ export async function playScript(page, scriptPath, deliver = typeOnKeyboard) {
   const gotExit = `exit ${status === null ? 0 : status}`;
   if (wantExit !== gotExit) problems.push(`native "${wantExit}", page "${gotExit}" (report ${at + 1})`);
   return problems;
+}
+
+// One browser and one server of the built page for the tests of a file:
+// `take(browser, site)` gets them before the first test; both go after the last.
+export function shareBrowser(take) {
+  let browser, site;
+  before(async () => {
+    site = await serve();
+    browser = await launch();
+    take(browser, site);
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
 }

@@ -1,18 +1,14 @@
 // A waiting page in headless Chromium: no spinning wait. In a file of its
 // own, so that its twenty seconds run beside the other browser tests.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, openProgram, serve, untilLooking } from './harness.mjs';
+import { openProgram, shareBrowser, untilLooking } from './harness.mjs';
 
 let browser, site;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
+shareBrowser((b, s) => {
+  browser = b;
+  site = s;
 });
 
 // Idle at the main menu and in a line entry: the renderer's busy time over ten

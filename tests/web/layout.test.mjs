@@ -4,18 +4,14 @@
 // scale on whole-pixel cells otherwise; one present a banner frame; the sound
 // off while no tone is queued.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, serve, untilLooking } from './harness.mjs';
+import { shareBrowser, untilLooking } from './harness.mjs';
 
 let browser, site;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
+shareBrowser((b, s) => {
+  browser = b;
+  site = s;
 });
 
 async function open(options) {

@@ -6,18 +6,21 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, openProgram, pageDir, screenCanvasInit, serve, untilLooking } from './harness.mjs';
+import {
+  openProgram,
+  pageDir,
+  screenCanvasInit,
+  serve,
+  shareBrowser,
+  untilLooking,
+} from './harness.mjs';
 
 let browser, site;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
+shareBrowser((b, s) => {
+  browser = b;
+  site = s;
 });
 
 // A copy of the built page with one file changed (or removed, for null).

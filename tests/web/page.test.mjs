@@ -6,20 +6,22 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  dispatchKey, launch, openProgram, playScript, repo, serve, untilLooking,
+  dispatchKey,
+  openProgram,
+  playScript,
+  repo,
+  serve,
+  shareBrowser,
+  untilLooking,
 } from './harness.mjs';
 
 let browser, site;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
+shareBrowser((b, s) => {
+  browser = b;
+  site = s;
 });
 
 const shots = process.env.KELVARA_SCREENSHOTS;

@@ -5,19 +5,15 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, playScript, repo, serve, tapOnScreen, untilLooking } from './harness.mjs';
+import { playScript, repo, shareBrowser, tapOnScreen, untilLooking } from './harness.mjs';
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 let browser, site;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
+shareBrowser((b, s) => {
+  browser = b;
+  site = s;
 });
 
 async function openOnPhone() {
