@@ -741,18 +741,18 @@
       named('Right', 'ArrowRight', '\u2192'), named('PageDown', 'PageDown', 'PgDn'),
     ],
   };
-  function keyButton(spec) {
+  function keyButton(keyDef) {
     const button = document.createElement('button');
     button.type = 'button';
-    button.textContent = spec.label || spec.name;
-    if (spec.label) button.setAttribute('aria-label', spec.name);
-    if (spec.wide) button.classList.add('wide');
+    button.textContent = keyDef.label || keyDef.name;
+    if (keyDef.label) button.setAttribute('aria-label', keyDef.name);
+    if (keyDef.wide) button.classList.add('wide');
     button.addEventListener('pointerdown', (event) => event.preventDefault());
     button.addEventListener('mousedown', (event) => event.preventDefault());
     button.addEventListener('click', () => {
       if (!keyContract) return;
       const { shift, ctrl } = keyContract.modifiers;
-      press(spec.code, spec.key, (spec.shift || spec.alone ? shift : 0) | (spec.ctrl ? ctrl : 0));
+      press(keyDef.code, keyDef.key, (keyDef.shift || keyDef.alone ? shift : 0) | (keyDef.ctrl ? ctrl : 0));
     });
     return button;
   }
@@ -763,7 +763,7 @@
     layer.dataset.layer = name;
     layer.setAttribute('role', 'group');
     layer.setAttribute('aria-label', name === 'Fn' ? 'Function and cursor keys' : name === 'ABC' ? 'Letters' : 'Numbers');
-    keys.forEach((spec) => layer.appendChild(keyButton(spec)));
+    keys.forEach((keyDef) => layer.appendChild(keyButton(keyDef)));
     layer.hidden = name !== '123';
     keyboard.appendChild(layer);
   }

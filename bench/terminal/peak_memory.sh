@@ -74,17 +74,17 @@ peak() {
 
 for _ in $(seq "$RUNS"); do
   i=0
-  for spec in "$@"; do
+  for program in "$@"; do
     i=$((i + 1))
-    peak "$WORK/$i.kb" "${spec#*=}"
+    peak "$WORK/$i.kb" "${program#*=}"
   done
 done
 printf '%-16s %26s   %26s\n' "" "at the screen (VmHWM)" "whole run (getrusage)"
 printf '%-16s %8s %8s %8s   %8s %8s %8s   (kB, %s runs)\n' program min median max min median max "$RUNS"
 i=0
-for spec in "$@"; do
+for program in "$@"; do
   i=$((i + 1))
   stats() { cut -d' ' -f"$1" "$WORK/$i.kb" | sort -n | awk '{ v[NR] = $1 }
     END { printf "%8d %8d %8d", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
-  printf '%-16s %s   %s\n' "${spec%%=*}" "$(stats 1)" "$(stats 2)"
+  printf '%-16s %s   %s\n' "${program%%=*}" "$(stats 1)" "$(stats 2)"
 done
