@@ -46,55 +46,12 @@ if [ -x "$REPLAY" ]; then
   printf 'text x\ndump attrs\n' >"$WORK/menu.script"
   (cd "$WORK" && "$REPLAY" menu.script >menu.dump)
 fi
-# Timestamps every chunk of output the pane's program writes.
-cat >"$WORK/chunks.pl" <<'EOF'
-use Time::HiRes qw(time);
-$| = 1;
-my ($n, $b) = (0, "");
-while (sysread(STDIN, $b, 65536)) { $n += length $b; printf "%.6f %d\n", time, $n; }
-EOF
-
-tm new-session -d -s bench -x 80 -y 25 -c "$WORK" "sleep 1000000"
+. "$HERE/../pane_timing.sh"
 tm set -g default-size 80x25
-N=0
-
-# launch CMD...: a new 80x25 window that execs CMD once told to; sets WIN and PID.
-launch() {
-  N=$((N + 1))
-  WIN="w$N"
-  tm new-window -d -n "$WIN" -c "$WORK" "bash -c 'read -r; echo \$EPOCHREALTIME > $WIN.t0; exec $*'"
-  tm pipe-pane -o -t "$WIN" "perl $WORK/chunks.pl > $WORK/$WIN.chunks"
-  sleep 0.2
-  tm send-keys -t "$WIN" Enter
-  PID=$(tm display -p -t "$WIN" '#{pane_pid}')
-}
-
 # done_with: ends the window's program and the window.
 done_with() {
   kill -TERM "$PID" 2>/dev/null
   tm kill-window -t "$WIN" 2>/dev/null
-}
-
-# quiet: waits until the window's program has written nothing for 0.3 s;
-# prints the time of its last output.
-quiet() {
-  local last="" now
-  for _ in $(seq 200); do
-    sleep 0.3
-    now=$(tail -1 "$WORK/$WIN.chunks" 2>/dev/null)
-    [ -n "$now" ] && [ "$now" = "$last" ] && break
-    last=$now
-  done
-  echo "${last% *}"
-}
-
-wait_text() {
-  for _ in $(seq "${WAIT_TRIES:-400}"); do
-    tm capture-pane -p -t "$WIN" | grep -qF -- "$1" && return 0
-    sleep 0.025
-  done
-  echo "timed out waiting for '$1' in $WIN" >&2
-  return 1
 }
 
 # sample: CPU time (ns, from schedstat) and context switches of $PID.
@@ -201,7 +158,6 @@ startup() { # startup FILE CMD...: appends "ms-to-first-frame peak-kB" to FILE
   awk -v a="$t1" -v b="$t0" -v m="$hwm" 'BEGIN { printf "%.2f %s\n", (a - b) * 1000, m }' >>"$file"
   done_with
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for _ in $(seq "$STARTS"); do
   startup "$WORK/k.start" "$KELVARA"
   startup "$WORK/a.start" "$WORK/anchor" idle $TITLE

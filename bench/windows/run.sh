@@ -38,46 +38,8 @@ cp "$ROOT/KVR_INFO.DOC" "$WORK/"
 echo "dump attrs" >"$WORK/title.script"
 (cd "$WORK" && "$(dirname "$LINUX")/kelvara-replay" title.script >title.dump) || exit 1
 
-cat >"$WORK/chunks.pl" <<'PERL'
-use Time::HiRes qw(time);
-$| = 1;
-my ($n, $b) = (0, "");
-while (sysread(STDIN, $b, 65536)) { $n += length $b; printf "%.6f %d\n", time, $n; }
-PERL
-
-tm new-session -d -s bench -x 80 -y 25 -c "$WORK" "sleep 1000000"
-N=0
-# launch CMD...: a new 80x25 window that execs CMD once told to; sets WIN.
-launch() {
-  N=$((N + 1))
-  WIN="w$N"
-  tm new-window -d -n "$WIN" -c "$WORK" "bash -c 'read -r; echo \$EPOCHREALTIME > $WIN.t0; exec $*'"
-  tm pipe-pane -o -t "$WIN" "perl $WORK/chunks.pl > $WORK/$WIN.chunks"
-  sleep 0.2
-  tm send-keys -t "$WIN" Enter
-}
+. "$HERE/../pane_timing.sh"
 done_with() { tm kill-window -t "$WIN" 2>/dev/null; sleep 0.3; }
-# quiet: waits until the window has had no output for 0.3 s; prints the time
-# of its last output.
-quiet() {
-  local last="" now
-  for _ in $(seq 200); do
-    sleep 0.3
-    now=$(tail -1 "$WORK/$WIN.chunks" 2>/dev/null)
-    [ -n "$now" ] && [ "$now" = "$last" ] && break
-    last=$now
-  done
-  echo "${last% *}"
-}
-wait_text() {
-  for _ in $(seq 400); do
-    tm capture-pane -p -t "$WIN" | grep -qF -- "$1" && return 0
-    sleep 0.025
-  done
-  echo "timed out waiting for '$1' in $WIN" >&2
-  return 1
-}
-
 # The processes of a window's program: the Linux program, or for wine the
 # one running PROGRAM.exe and all of the prefix's (console host, server,
 # services). pids_of KIND NAME
@@ -152,7 +114,6 @@ startup() { # startup FILE CMD...: appends the ms from exec to the first frame's
   awk -v a="$t1" -v b="$t0" 'BEGIN { printf "%.1f\n", (a - b) * 1000 }' >>"$file"
   done_with
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 for _ in $(seq "$STARTS"); do
   startup "$WORK/w.start" "$RUN_EXE"
   startup "$WORK/l.start" "$LINUX"
