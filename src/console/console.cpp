@@ -49,10 +49,15 @@ void console_parts::SleepUntil(double deadline, bool serviceTraps) {
   if (serviceTraps) ServiceTraps();
 }
 
-ConsoleSession::ConsoleSession(Device& device) : state_(device) {
+ConsoleSession::ConsoleSession(Device& device) : state_(std::make_unique<ConsoleState>(device)) {
   if (current) throw std::logic_error("a console session is already open");
-  current = &state_;
+  current = state_.get();
 }
+
+const Screen& ConsoleSession::ScreenNow() const {
+  return state_->screen;
+}
+
 ConsoleSession::~ConsoleSession() {
   current = nullptr;
 }

@@ -10,14 +10,13 @@
 #pragma once
 
 #include <array>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/colour.h"
 #include "console/device.h"
-#include "console/entry_screen.h"
 #include "console/screen.h"
 
 namespace kelvara {
@@ -114,21 +113,7 @@ Screen& ConsoleScreen();
 // callbacks from outside the program (the web page's key presses).
 Device* OpenSessionDevice();
 
-// The console's state. Only the console's own operations touch it; it is
-// declared here so that a ConsoleSession can hold it.
-struct ConsoleState {
-  explicit ConsoleState(Device& d) : device(d) {}
-  Device& device;
-  Screen screen;
-  bool cursorVisible = false;
-  std::deque<PcKey> buffer;  // keys pressed and not yet read
-  bool trapArmed = false;
-  bool trapPending = false;  // a trapped Ctrl+C waits for the next step boundary
-  bool inHandler = false;
-  TrapHandler handler = nullptr;
-  double tonesEnd = 0;    // when the last queued tone stops sounding
-  EchoTraces echoTraces;  // line entry's, for the entry erasers
-};
+struct ConsoleState;  // the console's own, in console_parts.h
 
 // The console attached to a device for the length of one run. The session owns
 // the console and is the current one, the console the operations above act on,
@@ -143,10 +128,10 @@ class ConsoleSession {
   ConsoleSession& operator=(const ConsoleSession&) = delete;
 
   // The screen as the program has left it so far.
-  const Screen& ScreenNow() const { return state_.screen; }
+  const Screen& ScreenNow() const;
 
  private:
-  ConsoleState state_;
+  std::unique_ptr<ConsoleState> state_;
 };
 
 // Clock ticks a second.

@@ -2,9 +2,30 @@
 // the steps every wait is made of. Nothing outside src/console includes this.
 #pragma once
 
-#include "console/console.h"
+#include <deque>
 
-namespace kelvara::console_parts {
+#include "console/console.h"
+#include "console/entry_screen.h"
+
+namespace kelvara {
+
+// The console's state, held by the open ConsoleSession. Only the console's own
+// operations touch it.
+struct ConsoleState {
+  explicit ConsoleState(Device& d) : device(d) {}
+  Device& device;
+  Screen screen;
+  bool cursorVisible = false;
+  std::deque<PcKey> buffer;  // keys pressed and not yet read
+  bool trapArmed = false;
+  bool trapPending = false;  // a trapped Ctrl+C waits for the next step boundary
+  bool inHandler = false;
+  TrapHandler handler = nullptr;
+  double tonesEnd = 0;    // when the last queued tone stops sounding
+  EchoTraces echoTraces;  // line entry's, for the entry erasers
+};
+
+namespace console_parts {
 
 // The state of the open session; throws std::logic_error when none is open.
 ConsoleState& OpenSessionState();
@@ -26,4 +47,5 @@ bool Fetch(double deadline);
 // Busy until the deadline; key presses meanwhile go to the keyboard layer.
 void SleepUntil(double deadline, bool serviceTraps);
 
-}  // namespace kelvara::console_parts
+}  // namespace console_parts
+}  // namespace kelvara

@@ -1,6 +1,17 @@
 #include "console/screen.h"
 
+#include <utility>
+
 namespace kelvara {
+
+namespace {
+
+// A cell that shows nothing: a blank, code 0 or the no-break space 255.
+bool Empty(uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
+
+}  // namespace
 
 Screen::Screen() {
   for (auto& row : cells_) row.fill(Cell{});
@@ -122,6 +133,24 @@ bool Screen::PutPlain(uint8_t ch) {
   }
   ++version_;
   return newRow;
+}
+
+std::vector<std::string> FinalScreenRows(const Screen& screen) {
+  int last = 0;
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      if (!Empty(screen.At(r, c).ch)) last = r;
+    }
+  }
+  std::vector<std::string> rows;
+  for (int r = 1; r <= last; ++r) {
+    int width = kCols;
+    while (width > 0 && Empty(screen.At(r, width).ch)) --width;
+    std::string row;
+    for (int c = 1; c <= width; ++c) row += static_cast<char>(screen.At(r, c).ch);
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 }  // namespace kelvara

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/colour.h"
 
@@ -85,5 +87,10 @@ class Screen {
   uint64_t scrolls_ = 0;
   std::array<uint64_t, kRows> rowVersion_{};
 };
+
+// The text of the screen a run ended on, as it is printed after the run: the
+// rows up to the last one that shows a glyph, each without the blanks at its
+// end, in code page 437 bytes.
+std::vector<std::string> FinalScreenRows(const Screen& screen);
 
 }  // namespace kelvara

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "entry/entry_eraser.h"
 #include "entry/input_line.h"
+#include "numbers/checked_math.h"
 #include "numbers/number_parse.h"
 
 namespace kelvara {

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "devices/script/script_device.h"
+#include "numbers/checked_math.h"
 #include "numbers/number_parse.h"
 #include "widgets/widgets.h"
 

@@ -1,11 +1,12 @@
 // The screen rules: writing, pending wrap, the three line-end cases, the item fit
-// rule, clearing, and the plain console output.
+// rule, clearing, the plain console output and the final screen's text.
 #include "console/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace kelvara {
 namespace {
@@ -184,6 +185,19 @@ TEST(Screen, PlainOutputWrapsAtOnceAfterColumn80) {
   EXPECT_EQ(s.Row(), 3) << "a full row then a line end shows an empty row";
   s.PutPlain('\t');
   EXPECT_EQ(s.Col(), 9);
+}
+
+TEST(FinalScreen, RowsUpToTheLastGlyphWithoutTheirTrailingBlanks) {
+  Screen screen;
+  EXPECT_TRUE(FinalScreenRows(screen).empty());
+  screen.Move(1, 3);
+  screen.WriteItem("KVR  ");
+  screen.Move(3, 80);
+  screen.WriteItem("x");
+  screen.SetCell(5, 1, Cell{255});  // a no-break space shows nothing
+  screen.SetCell(6, 2, Cell{0});
+  EXPECT_EQ(FinalScreenRows(screen),
+            (std::vector<std::string>{"  KVR", "", std::string(79, ' ') + "x"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "devices/script/script_device.h"
+#include "numbers/checked_math.h"
 #include "widgets/ask.h"
 #include "widgets/menu.h"
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/device_common.h"
+#include "console/size_notice.h"
 #include "devices/tty/tty_impl.h"
 
 namespace kelvara {

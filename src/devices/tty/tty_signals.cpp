@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "console/device_common.h"
+#include "console/size_notice.h"
 #include "devices/tty/tty_impl.h"
 
 namespace kelvara {

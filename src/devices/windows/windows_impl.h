@@ -6,8 +6,8 @@
 //   windows_output.cpp  frames: cells, colours, cursor, the size notice, the
 //                       final screen
 //   windows_sound.cpp   the tone queue, on a thread of its own
-// and, without Windows' headers (tested natively): console_keys.* (key events
-// to PC keys) and console_cells.* (attributes, colour table, changed cells).
+// and, without Windows' headers (tested natively): windows_key_events.* (key events
+// to PC keys) and windows_cells.* (attributes, colour table, changed cells).
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -32,7 +32,7 @@
 
 #include "console/device.h"
 #include "console/screen.h"
-#include "devices/windows/console_cells.h"
+#include "devices/windows/windows_cells.h"
 #include "devices/windows/windows_device.h"
 
 namespace kelvara {

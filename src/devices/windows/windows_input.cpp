@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "devices/windows/console_keys.h"
 #include "devices/windows/windows_impl.h"
+#include "devices/windows/windows_key_events.h"
 
 namespace kelvara {
 

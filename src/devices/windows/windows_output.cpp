@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/device_common.h"
+#include "console/size_notice.h"
 #include "devices/windows/windows_impl.h"
 
 namespace kelvara {

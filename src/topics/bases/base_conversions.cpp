@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "entry/input_line.h"
-#include "numbers/faults.h"
+#include "numbers/checked_math.h"
 #include "topics/topics.h"
 #include "widgets/ask.h"
 #include "widgets/widgets.h"

@@ -48,15 +48,4 @@ void OhmsLawMenu() {
               .prompt = {15, 47, Yellow, LightMagenta}});
 }
 
-void WriteResults(std::span<const ResultLine> lines, int labelColumn, int valueColumn,
-                  int unitColumn) {
-  for (const ResultLine& line : lines) {
-    PrintAt(line.row, labelColumn, Yellow, LightMagenta, line.label);
-    PrintAt(line.row, unitColumn, Yellow, LightMagenta, line.unit);
-    MoveCursor(line.row, valueColumn);
-    SetColours(BrightWhite, LightMagenta);
-    WriteNumber(line.value, Precision::Single, true);
-  }
-}
-
 }  // namespace kelvara

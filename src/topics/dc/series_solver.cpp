@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "numbers/faults.h"
+#include "numbers/checked_math.h"
 #include "topics/dc/dc.h"
 #include "widgets/ask.h"
 #include "widgets/widgets.h"

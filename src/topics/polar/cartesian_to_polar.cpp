@@ -1,7 +1,7 @@
 // Resistance and reactance to total impedance and phase angle.
 #include <cmath>
 
-#include "numbers/faults.h"
+#include "numbers/checked_math.h"
 #include "topics/constants.h"
 #include "topics/polar/polar.h"
 

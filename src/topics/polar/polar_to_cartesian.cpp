@@ -1,5 +1,5 @@
 // Total impedance and phase angle to resistance and reactance.
-#include "numbers/faults.h"
+#include "numbers/checked_math.h"
 #include "topics/constants.h"
 #include "topics/polar/polar.h"
 

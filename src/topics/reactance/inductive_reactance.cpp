@@ -1,6 +1,6 @@
-#include "numbers/faults.h"
+#include "numbers/checked_math.h"
 #include "topics/constants.h"
-#include "topics/reactance/reactance_layout.h"
+#include "topics/reactance/reactance_page.h"
 #include "topics/topics.h"
 
 namespace kelvara {

@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "numbers/faults.h"
+#include "numbers/checked_math.h"
 #include "topics/constants.h"
 #include "topics/reactance/solve_for_empty.h"
 #include "topics/topics.h"

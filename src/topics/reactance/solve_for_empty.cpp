@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "numbers/faults.h"
+#include "numbers/checked_math.h"
 
 namespace kelvara {
 

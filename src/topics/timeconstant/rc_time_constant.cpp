@@ -1,7 +1,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "numbers/faults.h"
+#include "numbers/checked_math.h"
 #include "topics/topics.h"
 #include "widgets/ask.h"
 #include "widgets/widgets.h"

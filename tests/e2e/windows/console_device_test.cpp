@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/device_common.h"
 #include "console/screen.h"
-#include "devices/windows/console_cells.h"
+#include "console/size_notice.h"
+#include "devices/windows/windows_cells.h"
 #include "devices/windows/windows_device.h"
 
 namespace kelvara {

@@ -1,4 +1,4 @@
-#include "devices/windows/console_keys.h"
+#include "devices/windows/windows_key_events.h"
 
 #include "console/pc_keys.h"
 

@@ -1,4 +1,4 @@
-#include "topics/reactance/reactance_layout.h"
+#include "topics/reactance/reactance_page.h"
 
 #include "console/console.h"
 #include "numbers/faults.h"

@@ -1,6 +1,6 @@
 // The Windows console's key table: key events (virtual key, scan code,
 // character, modifier and lock states) to the press a PC keyboard reports.
-#include "devices/windows/console_keys.h"
+#include "devices/windows/windows_key_events.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "devices/windows/console_cells.h"
+#include "devices/windows/windows_cells.h"
 
 #include "console/cp437.h"
 #include "console/palette.h"

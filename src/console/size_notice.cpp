@@ -1,4 +1,4 @@
-#include "console/device_common.h"
+#include "console/size_notice.h"
 
 #include <utility>
 
@@ -34,11 +34,6 @@ std::vector<std::string> WrapText(const std::string& text, size_t width) {
   return lines;
 }
 
-// A cell that shows nothing: a blank, code 0 or the no-break space 255.
-bool Empty(uint8_t ch) {
-  return ch == ' ' || ch == 0 || ch == 255;
-}
-
 }  // namespace
 
 std::vector<std::string> SizeNoticeLines(int cols, int rows, std::string_view screenName) {
@@ -54,24 +49,6 @@ std::vector<std::string> SizeNoticeLines(int cols, int rows, std::string_view sc
 
 bool QuitsSizeNotice(const PcKey& key) {
   return key.code == 'q' || key.code == 'Q' || key.code == 3;
-}
-
-std::vector<std::string> FinalScreenRows(const Screen& screen) {
-  int last = 0;
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
-      if (!Empty(screen.At(r, c).ch)) last = r;
-    }
-  }
-  std::vector<std::string> rows;
-  for (int r = 1; r <= last; ++r) {
-    int width = kCols;
-    while (width > 0 && Empty(screen.At(r, width).ch)) --width;
-    std::string row;
-    for (int c = 1; c <= width; ++c) row += static_cast<char>(screen.At(r, c).ch);
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
 }  // namespace kelvara

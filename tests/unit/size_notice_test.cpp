@@ -1,7 +1,6 @@
-// What the terminal and the Windows console devices share: the notice of a
-// window too small for the screen, the keys that leave it, and the text of the
-// final screen they leave behind.
-#include "console/device_common.h"
+// The notice the terminal and the Windows console devices show in a window too
+// small for the screen, and the keys that leave it.
+#include "console/size_notice.h"
 
 #include <gtest/gtest.h>
 
@@ -49,19 +48,6 @@ TEST(SizeNotice, QOrCtrlCLeavesIt) {
   EXPECT_FALSE(QuitsSizeNotice(PcKey{'x', 45, 0}));
   EXPECT_FALSE(QuitsSizeNotice(PcKey{27, 1, 0}));
   EXPECT_FALSE(QuitsSizeNotice(PcKey{0, 0, kLeftShift, true}));
-}
-
-TEST(FinalScreen, RowsUpToTheLastGlyphWithoutTheirTrailingBlanks) {
-  Screen screen;
-  EXPECT_TRUE(FinalScreenRows(screen).empty());
-  screen.Move(1, 3);
-  screen.WriteItem("KVR  ");
-  screen.Move(3, 80);
-  screen.WriteItem("x");
-  screen.SetCell(5, 1, Cell{255});  // a no-break space shows nothing
-  screen.SetCell(6, 2, Cell{0});
-  EXPECT_EQ(FinalScreenRows(screen),
-            (std::vector<std::string>{"  KVR", "", std::string(79, ' ') + "x"}));
 }
 
 }  // namespace

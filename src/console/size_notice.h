@@ -1,7 +1,6 @@
-// What the devices that show the screen on a real console of the system (a
-// terminal, the Windows console) do alike: the notice when the window is too
-// small for the screen, the keys that leave it, and the final screen they
-// leave behind.
+// The notice that the devices showing the screen on a real console of the
+// system (a terminal, the Windows console) show when the window is too small
+// for the screen, and the keys that leave it.
 #pragma once
 
 #include <string>
@@ -9,7 +8,6 @@
 #include <vector>
 
 #include "console/device.h"
-#include "console/screen.h"
 
 namespace kelvara {
 
@@ -22,10 +20,5 @@ std::vector<std::string> SizeNoticeLines(int cols, int rows, std::string_view sc
 // A key that ends the run while the size notice shows: q, Q or Ctrl+C. Every
 // other key is typed blind there and dropped.
 bool QuitsSizeNotice(const PcKey& key);
-
-// The text of the screen a run ended on, as it is printed after the run: the
-// rows up to the last one that shows a glyph, each without the blanks at its
-// end, in code page 437 bytes.
-std::vector<std::string> FinalScreenRows(const Screen& screen);
 
 }  // namespace kelvara

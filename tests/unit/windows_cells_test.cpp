@@ -1,7 +1,7 @@
 // How the Windows console shows the PC screen: the attributes of cells, the
 // colour table of the PC palette, the glyphs, the stretches of a row written
 // again, and the VT sequences of a console that takes only those.
-#include "devices/windows/console_cells.h"
+#include "devices/windows/windows_cells.h"
 
 #include <gtest/gtest.h>
 
