@@ -4,25 +4,13 @@
 // each page ended by a key.
 #include "interpreter/run_shell_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#include <stdlib.h>
-#else
-#include <unistd.h>
-#endif
-
-#include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <utility>
 
 #include "console/console.h"
+#include "interpreter/text_file.h"
 #include "numbers/faults.h"
 
 namespace kelvara {
@@ -95,98 +83,12 @@ class More {
   int unchecked_ = 0;  // bytes written since the keyboard was last looked at
 };
 
-// A file opened for TYPE; closed when it goes.
-class TextFile {
- public:
-  explicit TextFile(int fd) : fd_(fd) {}
-  TextFile(TextFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  TextFile& operator=(TextFile&&) = delete;
-  ~TextFile() {
-#ifdef _WIN32
-    if (fd_ >= 0) ::_close(fd_);
-#else
-    if (fd_ >= 0) ::close(fd_);
-#endif
-  }
-  explicit operator bool() const {
-    return fd_ >= 0;
-  }
-
-  // The next bytes into `buffer`; 0 at the end of the file or on a read error.
-  size_t Read(char* buffer, size_t size) {
-#ifdef _WIN32
-    const int n = ::_read(fd_, buffer, static_cast<unsigned>(std::min<size_t>(size, 1 << 16)));
-    return n > 0 ? static_cast<size_t>(n) : 0;
-#else
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) return 0;
-    }
-#endif
-  }
-
- private:
-  int fd_;
-};
-
-// Opens `path` when it is a regular file. Anything else (a directory, a FIFO, a
-// device) is not a text file TYPE can list and is left closed: it is opened
-// without waiting (a FIFO with no writer would otherwise block the open, one
-// with a writer every read) and its type checked on the open descriptor, so
-// what is checked is what is read.
-TextFile OpenRegular(const std::filesystem::path& path) {
-#ifdef _WIN32
-  // Nothing in a Windows folder blocks an open; a device name (CON, NUL)
-  // opens the device, which its type then refuses.
-  const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  if (fd < 0) return TextFile(-1);
-  TextFile file(fd);
-  struct _stat64 st {};
-  if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return TextFile(-1);
-  return file;
-#else
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return TextFile(-1);
-  TextFile file(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return TextFile(-1);
-  // A regular file never waits; reads go on as usual.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return file;
-#endif
-}
-
-// Where the program keeps its own copy of the files it shows: on Windows the
-// folder of the .exe (where the release archive puts them), elsewhere the data
-// directory of the installed program (PREFIX/share/kelvara beside PREFIX/bin).
-std::optional<std::filesystem::path> ProgramDataFolder() {
-  namespace fs = std::filesystem;
-#ifdef _WIN32
-  // The C library keeps the program's full path; the wide one where it has it.
-  if (_wpgmptr && *_wpgmptr) return fs::path(_wpgmptr).parent_path();
-  if (_pgmptr && *_pgmptr) return fs::path(_pgmptr).parent_path();
-  return std::nullopt;
-#else
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
-  return exe.parent_path().parent_path() / "share" / "kelvara";
-#endif
-}
-
 // Opens a file for TYPE. As with the APPEND command of DOS, a name without a
 // directory that is not in the current directory is also looked for in the
 // program's own data folder.
 TextFile OpenFile(const std::string& name) {
   TextFile in = OpenRegular(name);
-#ifdef _WIN32
-  constexpr const char* kDirectoryMarks = "/\\:";  // a drive letter too
-#else
-  constexpr const char* kDirectoryMarks = "/\\";
-#endif
-  if (in || name.find_first_of(kDirectoryMarks) != std::string::npos) return in;
+  if (in || NamesItsDirectory(name)) return in;
   const std::optional<std::filesystem::path> folder = ProgramDataFolder();
   if (!folder) return in;
   return OpenRegular(*folder / name);

@@ -1,8 +1,9 @@
 // The TYPE command of the interpreter against files that are not plain text
-// files: a FIFO (with or without a writer) and a directory are answered as a
-// missing file, at once; a regular file is listed, with the line ends of DOS
-// and of this system. A long stretch of a file that fills no page (no prompt,
-// no wait) still lets a Ctrl+C break the listing off and the end of the run come.
+// files: a FIFO (with or without a writer), a device and a directory are
+// answered as a missing file, at once; a regular file is listed, with the line
+// ends of DOS and of this system. A long stretch of a file that fills no page
+// (no prompt, no wait) still lets a Ctrl+C break the listing off and the end of
+// the run come.
 #include "interpreter/run_shell_command.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,17 @@ TEST_F(TypeTest, MissingFileIsNotFound) {
 TEST_F(TypeTest, DirectoryIsNotFound) {
   ASSERT_TRUE(std::filesystem::create_directory(dir_ + "/D"));
   EXPECT_EQ(FirstRowAfter("TYPE " + dir_ + "/D | MORE"), "File not found - " + Upper(dir_) + "/D");
+}
+
+// A device is refused, never read: the one here reads as empty, which a
+// listing of it would show as an empty row.
+TEST_F(TypeTest, DeviceIsNotFound) {
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
+  const std::string device = "/dev/null";
+#endif
+  EXPECT_EQ(FirstRowAfter("TYPE " + device), "File not found - " + Upper(device));
 }
 
 #ifndef _WIN32  // Windows has no FIFOs in its folders
