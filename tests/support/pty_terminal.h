@@ -1,18 +1,20 @@
 // The terminal device's tests on a pseudo-terminal: the device on its terminal
-// side, the test playing the terminal on the other; key names, the terminal's
-// modes, environment variables set for a test, and waiting for a condition
-// with a deadline.
+// side, in the test's process or in a child of it, the test playing the
+// terminal on the other; key names, the terminal's modes, environment
+// variables set for a test, and waiting for a condition with a deadline.
 #pragma once
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -32,14 +34,22 @@ inline PcKey Named(const char* name) {
   return key.value_or(PcKey{});
 }
 
-// A pseudo-terminal of 80x25 with the device on its terminal side; the test
-// plays the terminal on the other side.
-class PtyTerminal {
+// Polls `done` until it holds or `seconds` pass; whether it held.
+template <typename Condition>
+bool WaitUntil(Condition done, double seconds = 5.0) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A pseudo-terminal of `rows` x `cols`: the program's side (Slave) and the
+// terminal's (Master), which the test plays; reads on it never wait.
+class Pty {
  public:
-  // `drain`: what the device writes as it takes the terminal over is read
-  // and dropped.
-  explicit PtyTerminal(const char* term, unsigned short rows = 25, unsigned short cols = 80,
-                       bool drain = true) {
+  explicit Pty(unsigned short rows = 25, unsigned short cols = 80) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
     grantpt(master_);
@@ -51,26 +61,20 @@ class PtyTerminal {
     ws.ws_col = cols;
     ioctl(master_, TIOCSWINSZ, &ws);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    tcgetattr(slave_, &found_);
-    try {
-      device_ = std::make_unique<TtyDevice>(slave_, slave_, term);
-    } catch (...) {
-      close(slave_);
-      close(master_);
-      throw;
-    }
-    if (drain) Drain();
   }
-  ~PtyTerminal() {
-    device_.reset();
+  ~Pty() {
     if (slave_ >= 0) close(slave_);
     if (master_ >= 0) close(master_);
   }
-  TtyDevice& Device() { return *device_; }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  int Master() const { return master_; }
+  int Slave() const { return slave_; }
   void Send(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // What the device wrote to the terminal so far.
+  // What the program wrote to the terminal so far.
   std::string Drain() {
     std::string out;
     char buf[4096];
@@ -81,25 +85,52 @@ class PtyTerminal {
     }
     return out;
   }
+  // What the program writes, added to `out` until `out` holds `want` or
+  // `seconds` pass; whether it does.
+  bool ReadUntil(std::string& out, const std::string& want, double seconds = 5.0) {
+    return WaitUntil(
+        [&] {
+          out += Drain();
+          return out.find(want) != std::string::npos;
+        },
+        seconds);
+  }
   // The terminal goes away.
   void HangUp() {
     close(master_);
     master_ = -1;
   }
-  int Master() const { return master_; }
-  int Slave() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+// A pseudo-terminal of 80x25 with the device on its terminal side; the test
+// plays the terminal on the other side.
+class PtyTerminal : public Pty {
+ public:
+  // `drain`: what the device writes as it takes the terminal over is read
+  // and dropped.
+  explicit PtyTerminal(const char* term, unsigned short rows = 25, unsigned short cols = 80,
+                       bool drain = true)
+      : Pty(rows, cols) {
+    tcgetattr(Slave(), &found_);
+    device_ = std::make_unique<TtyDevice>(Slave(), Slave(), term);
+    if (drain) Drain();
+  }
+  ~PtyTerminal() { device_.reset(); }
+  TtyDevice& Device() { return *device_; }
   // The terminal's modes before the device took it over, and now.
   const termios& ModesFound() const { return found_; }
   termios Modes() const {
     termios now{};
-    tcgetattr(slave_, &now);
+    tcgetattr(Slave(), &now);
     return now;
   }
   std::optional<PcKey> Key() { return device_->LookForKey(device_->Now() + 2.0); }
 
  private:
-  int master_ = -1;
-  int slave_ = -1;
   termios found_{};
   std::unique_ptr<TtyDevice> device_;
 };
@@ -141,17 +172,6 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
-
-// Polls `done` until it holds or `seconds` pass; whether it held.
-template <typename Condition>
-bool WaitUntil(Condition done, double seconds = 5.0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // Whether `sig` waits to be delivered to the process: the device holds its
 // signals except while it waits, so a signal sent to the process is taken only
@@ -204,5 +224,36 @@ inline int RunDeviceUntilQ(int slave, const char* term) {
     return 4;
   }
 }
+
+// A child process that runs the device on the pseudo-terminal `slave` until
+// a q (RunDeviceUntilQ): what a test stops and continues. Killed and reaped
+// when it goes, whatever failed.
+class DeviceChild {
+ public:
+  DeviceChild(int slave, const char* term) {
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) _exit(RunDeviceUntilQ(slave, term));
+  }
+  ~DeviceChild() {
+    if (pid_ > 0 && !reaped_ && kill(pid_, SIGKILL) == 0) waitpid(pid_, nullptr, 0);
+  }
+  DeviceChild(const DeviceChild&) = delete;
+  DeviceChild& operator=(const DeviceChild&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // The child's status once it changes as `options` of waitpid ask (WUNTRACED:
+  // stopped too; 0: ended), within 5 s; -1 when it did not.
+  int WaitFor(int options) {
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid_, &status, options | WNOHANG) == pid_; })) return -1;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) reaped_ = true;
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
 
 }  // namespace kelvara

@@ -5,7 +5,6 @@
 // signal, at the size notice's quit, at a stop (pushed again on continuing).
 // A terminal without the protocol, or one that answers nothing, keeps the
 // keys as they were; KELVARA_KEYBOARD=legacy asks nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -14,7 +13,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -205,79 +203,39 @@ TEST(KeyboardProtocol, PoppedAtTheSizeNoticesQuit) {
 // from outside (SIGSTOP, which cannot be caught) and continued, they are
 // popped and pushed, so they are pushed once. In a child, which is what stops.
 TEST(KeyboardProtocol, PoppedAtAStopPushedOnContinuing) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  grantpt(master);
-  unlockpt(master);
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  struct Fds {
-    int master, slave;
-    ~Fds() {
-      close(slave);
-      close(master);
-    }
-  } fds{master, slave};
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  ioctl(master, TIOCSWINSZ, &ws);
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    _exit(RunDeviceUntilQ(slave, kTerm));
-  }
-  // The child goes at the end, whatever failed.
-  struct Reaper {
-    pid_t pid;
-    ~Reaper() {
-      if (kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
-    }
-  } reaper{child};
-  auto waitFor = [&](int options) {
-    int status = 0;
-    const bool changed =
-        WaitUntil([&] { return waitpid(child, &status, options | WNOHANG) == child; });
-    return changed ? status : -1;
-  };
+  Pty pty;
+  ASSERT_GE(pty.Master(), 0);
+  ASSERT_GE(pty.Slave(), 0);
+  DeviceChild child(pty.Slave(), kTerm);
+  ASSERT_GE(child.Pid(), 0);
   // What the child writes from now until `want` has come (5 s at most).
   auto readUntil = [&](const std::string& want) {
     std::string got;
-    WaitUntil([&] {
-      char buf[4096];
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) got.append(buf, static_cast<size_t>(n));
-      return Has(got, want);
-    });
+    pty.ReadUntil(got, want);
     return got;
   };
-  auto send = [&](const std::string& bytes) {
-    EXPECT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  };
   EXPECT_TRUE(Has(readUntil(kAsk), kAsk));
-  send(kHasProtocol);
+  pty.Send(kHasProtocol);
   EXPECT_TRUE(Has(readUntil(kPush), kPush)) << "not pushed";
-  kill(child, SIGTSTP);
-  int stopped = waitFor(WUNTRACED);
+  kill(child.Pid(), SIGTSTP);
+  int stopped = child.WaitFor(WUNTRACED);
   ASSERT_TRUE(stopped != -1 && WIFSTOPPED(stopped)) << "the device did not stop";
   std::string out = readUntil(kLeaveScreen);
   const size_t pop = out.find(kPop);
   EXPECT_NE(pop, std::string::npos) << "not popped at the stop";
   EXPECT_NE(After(out, kLeaveScreen, pop), std::string::npos) << "popped after leaving the screen";
-  kill(child, SIGCONT);
+  kill(child.Pid(), SIGCONT);
   out = readUntil("still here");
   EXPECT_NE(After(out, kPush, out.find(kEnterScreen)), std::string::npos)
       << "not pushed again on the alternate screen";
-  kill(child, SIGSTOP);
-  stopped = waitFor(WUNTRACED);
+  kill(child.Pid(), SIGSTOP);
+  stopped = child.WaitFor(WUNTRACED);
   ASSERT_TRUE(stopped != -1 && WIFSTOPPED(stopped));
-  kill(child, SIGCONT);
+  kill(child.Pid(), SIGCONT);
   out = readUntil("still here");
   EXPECT_TRUE(Has(out, std::string(kPop) + kPush)) << "not popped and pushed on continuing";
-  send("\033[113u");
-  const int status = waitFor(0);
+  pty.Send("\033[113u");
+  const int status = child.WaitFor(0);
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(Has(readUntil(kPop), kPop)) << "not popped at the end";
 }

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -168,65 +167,35 @@ TEST(TerminalDevice, ContinuedAfterAStopItTakesTheTerminalAgain) {
 // terminal again and draws the screen anew. In a child process, which is what
 // stops.
 TEST(TerminalDevice, AskedToStopItGivesTheTerminalBackAndTakesItAgain) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  grantpt(master);
-  unlockpt(master);
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  ioctl(master, TIOCSWINSZ, &ws);
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  ASSERT_TRUE(Cooked(slave));
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    _exit(RunDeviceUntilQ(slave, "screen"));
-  }
+  Pty pty;
+  ASSERT_GE(pty.Master(), 0);
+  ASSERT_GE(pty.Slave(), 0);
+  ASSERT_TRUE(Cooked(pty.Slave()));
+  DeviceChild child(pty.Slave(), "screen");
+  ASSERT_GE(child.Pid(), 0);
   std::string out;
-  auto readUntil = [&](const std::string& want) {
-    return WaitUntil([&] {
-      char buf[4096];
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) out.append(buf, static_cast<size_t>(n));
-      return out.find(want) != std::string::npos;
-    });
-  };
-  auto waitFor = [&](int options) {
-    int status = 0;
-    return WaitUntil([&] { return waitpid(child, &status, options | WNOHANG) == child; }) ? status
-                                                                                          : -1;
-  };
+  auto readUntil = [&](const std::string& want) { return pty.ReadUntil(out, want); };
   const bool drawn = readUntil("still here");
   EXPECT_TRUE(drawn);
-  EXPECT_TRUE(Raw(slave));
+  EXPECT_TRUE(Raw(pty.Slave()));
   out.clear();
-  kill(child, SIGTSTP);
-  const int stopped = waitFor(WUNTRACED);
+  kill(child.Pid(), SIGTSTP);
+  const int stopped = child.WaitFor(WUNTRACED);
   EXPECT_TRUE(stopped != -1 && WIFSTOPPED(stopped)) << "the device did not stop";
   if (stopped != -1 && WIFSTOPPED(stopped)) {
-    EXPECT_TRUE(Cooked(slave)) << "the modes found are not back while stopped";
+    EXPECT_TRUE(Cooked(pty.Slave())) << "the modes found are not back while stopped";
     readUntil("\033[?1049l");
     EXPECT_NE(out.find("\033[?1049l"), std::string::npos) << "the normal screen is not back";
     EXPECT_NE(out.find("\033[?1l"), std::string::npos) << "the keypad mode is not back";
     out.clear();
-    kill(child, SIGCONT);
+    kill(child.Pid(), SIGCONT);
     EXPECT_TRUE(readUntil("still here")) << "not drawn again";
     EXPECT_NE(out.find("\033[?1049h"), std::string::npos) << "not in the alternate screen again";
-    EXPECT_TRUE(Raw(slave));
+    EXPECT_TRUE(Raw(pty.Slave()));
   }
-  EXPECT_EQ(write(master, "q", 1), 1);
-  int status = waitFor(0);
-  if (status == -1) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  close(slave);
-  close(master);
+  pty.Send("q");
+  const int status = child.WaitFor(0);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // Keys typed while the size notice shows are dropped, those the device had no
