@@ -1,6 +1,6 @@
-// kelvara in a web page: the program on the browser device. The page
-// (page.js) sends key presses to kelvara_web_press and learns the end of the
-// run from kelvara_web_ended. What it needs of the program's tables it asks for
+// kelvara in a web page: the program on the browser device. The page (web/page/)
+// sends key presses to kelvara_web_press and learns the end of the run from
+// kelvara_web_ended. What it needs of the program's tables it asks for
 // at its start: the characters of the code page (kelvara_web_unicode), the
 // colours (kelvara_web_colour) and the key contract (kelvara_web_key_contract).
 #include <emscripten.h>

@@ -46,6 +46,12 @@ struct Sound {
   enum class Cue { None, WarningOpens, WarningGoesOn } cue = Cue::None;
 };
 
+// The short beep (Sound::Kind::Beep), a line entry's answer to a key it cannot
+// use, wherever a device sounds tones: 800 Hz for a quarter of a second, the
+// sound of PC BASIC's BEEP statement.
+inline constexpr int kShortBeepHz = 800;
+inline constexpr double kShortBeepSeconds = 0.25;
+
 inline constexpr double kForever = std::numeric_limits<double>::infinity();
 // A deadline that only polls.
 inline constexpr double kNoWait = -kForever;

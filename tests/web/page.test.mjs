@@ -212,6 +212,41 @@ test('Ctrl+C in a topic is trapped and sounds the warning', async () => {
   await page.close();
 });
 
+// A key a line entry cannot use (Ctrl+A, a control character of no edit) gets the short
+// beep: the oscillator the page starts plays the console's kShortBeepHz for
+// kShortBeepSeconds (src/console/device.h), the page having no tone of its own.
+test('the short beep plays the console\'s tone and length', async () => {
+  const header = fs.readFileSync(path.join(repo, 'src/console/device.h'), 'utf8');
+  const hz = /kShortBeepHz = (\d+);/.exec(header), seconds = /kShortBeepSeconds = ([\d.]+);/.exec(header);
+  assert.ok(hz && seconds, 'no kShortBeepHz or kShortBeepSeconds in src/console/device.h');
+  const { page, errors } = await openProgram(browser, site.url);
+  // Each oscillator as it is started and stopped.
+  await page.evaluate(() => {
+    window.oscillators = [];
+    const { start, stop } = OscillatorNode.prototype;
+    OscillatorNode.prototype.start = function (when) {
+      window.oscillators.push({ frequency: this.frequency.value, type: this.type, start: when });
+      return start.call(this, when);
+    };
+    OscillatorNode.prototype.stop = function (when) {
+      window.oscillators[window.oscillators.length - 1].stop = when;
+      return stop.call(this, when);
+    };
+  });
+  for (const key of ['Space', '2']) { await untilLooking(page); await page.keyboard.press(key); }
+  await untilLooking(page);
+  await page.keyboard.press('Control+KeyA');
+  await untilLooking(page);
+  const heard = await page.evaluate(() => ({ sounds: kelvara.sounds, oscillators: window.oscillators }));
+  assert.deepEqual(heard.sounds.map((s) => s.kind), ['beep'], JSON.stringify(heard));
+  assert.equal(heard.oscillators.length, 1, JSON.stringify(heard));
+  const [beep] = heard.oscillators;
+  assert.equal(beep.frequency, Number(hz[1]), JSON.stringify(beep));
+  assert.ok(Math.abs(beep.stop - beep.start - Number(seconds[1])) < 1e-9, JSON.stringify(beep));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 // The browser reports Shift pressed alone: it ends the fault notice's pause at
 // once, as on the PC, and types nothing.
 test('Shift alone ends the fault notice early and types nothing', async () => {

@@ -13,7 +13,7 @@ namespace kelvara {
 
 namespace {
 
-// The page's side (web/page.js): it draws, sounds and wakes the program.
+// The page's side (web/page/start.js): it draws, sounds and wakes the program.
 
 // Resolves after `ms` milliseconds (never, when negative) or at the next
 // press, whichever comes first; the program is suspended meanwhile.
@@ -27,7 +27,9 @@ EM_JS(void, kelvara_web_present, (const uint16_t* cells, int row, int col, int c
 EM_JS(void, kelvara_web_tone, (int frequency, double ticks, double seconds),
       { Module.kelvaraTone(frequency, ticks, seconds); });
 
-EM_JS(void, kelvara_web_beep, (void), { Module.kelvaraBeep(); });
+// The short beep, with its sound: the page has no tone of its own for it.
+EM_JS(void, kelvara_web_beep, (int frequency, double seconds),
+      { Module.kelvaraBeep(frequency, seconds); });
 
 // The program looks for a key and none is waiting (tests deliver their next
 // key then, as the headless runner does).
@@ -95,7 +97,7 @@ void WebDevice::Present(const Screen& screen, bool cursorVisible) {
 
 void WebDevice::Play(const Sound& sound) {
   if (sound.kind == Sound::Kind::Beep) {
-    kelvara_web_beep();
+    kelvara_web_beep(kShortBeepHz, kShortBeepSeconds);
   } else {
     kelvara_web_tone(sound.frequency, static_cast<double>(sound.ticks),
                      static_cast<double>(sound.ticks) / kTicksPerSecond);

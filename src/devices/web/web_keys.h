@@ -9,7 +9,7 @@
 
 namespace kelvara {
 
-// The modifiers as the page reports them with a press (web/page.js calls
+// The modifiers as the page reports them with a press (web/page/keys.js calls
 // kelvara_web_press): one bit each. They are named here only; the page reads
 // them from the program at its start (kelvara_web_key_contract).
 enum PageModifier : int {

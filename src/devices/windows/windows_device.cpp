@@ -222,9 +222,8 @@ void WindowsConsoleDevice::Play(const Sound& sound) {
   if (sound.kind == Sound::Kind::Tone) {
     d.tones.Play(sound.frequency, sound.ticks / kTicksPerSecond);
   } else if (d.tones.Pending() == 0) {
-    // The line-entry beep: the PC's, a quarter of a second at 800 Hz, and
-    // none while tones still sound.
-    d.tones.Play(800, 0.25);
+    // The line-entry beep, and none while tones still sound.
+    d.tones.Play(kShortBeepHz, kShortBeepSeconds);
   }
 }
 
