@@ -149,8 +149,35 @@ size_t KeyDecoder::Kept() const {
   return std::max(kKeptBytes, longest_ + 1);
 }
 
-std::optional<PcKey> KeyDecoder::FinishedSequence(std::string_view sequence, bool cut,
-                                                  bool& handled) {
+namespace {
+
+// A reply to one of the program's queries: notes what it says and returns
+// whether the sequence is it.
+bool NoteDeviceAttributes(std::string_view params, char final, TerminalReplies& replies) {
+  if (!IsDeviceAttributesReply(params, final)) return false;
+  replies.deviceAttributes = true;
+  return true;
+}
+
+bool NoteKeyboardFlags(std::string_view params, char final, TerminalReplies& replies) {
+  const std::optional<int> flags = KeyboardFlagsReply(params, final);
+  if (flags) replies.keyboardFlags = *flags;
+  return flags.has_value();
+}
+
+// The terminal's replies, in the order they are checked.
+struct Reply {
+  bool (*note)(std::string_view params, char final, TerminalReplies& replies);
+  bool whenCut;  // still known by the kept start of a long sequence
+};
+constexpr Reply kReplies[] = {
+    {NoteDeviceAttributes, true},  // Esc [ ? ... c
+    {NoteKeyboardFlags, false},    // Esc [ ? flags u
+};
+
+}  // namespace
+
+KeyDecoder::Finished KeyDecoder::FinishedSequence(std::string_view sequence, bool cut) {
   // `sequence`: Esc, the introducer, parameters, intermediates, the final byte.
   // Of a long one only the start counts, whether it came whole or in pieces.
   std::string clipped;
@@ -160,37 +187,29 @@ std::optional<PcKey> KeyDecoder::FinishedSequence(std::string_view sequence, boo
     sequence = clipped;
     cut = true;
   }
-  handled = false;
-  const char introducer = sequence[1];
   const char final = sequence.back();
   std::string_view body = sequence.substr(2, sequence.size() - 3);
   const size_t paramsEnd = std::min(body.find_first_of(" !\"#$%&'()*+,-./"), body.size());
   const std::string_view params = body.substr(0, paramsEnd);
   const bool intermediates = paramsEnd < body.size();
-  if (introducer == 'O') {
-    handled = true;
-    return intermediates || cut ? std::nullopt : DecodeSs3Key(params, final).key;
+  // SS3 with parameters: a key with its modifier.
+  if (sequence[1] == 'O') {
+    return {true, intermediates || cut ? std::nullopt : DecodeSs3Key(params, final).key};
   }
-  if (intermediates) return std::nullopt;
-  if (IsDeviceAttributesReply(params, final)) {
-    handled = true;
-    replies_.deviceAttributes = true;
-    return std::nullopt;
+  if (intermediates) return {};
+  for (const Reply& reply : kReplies) {
+    if ((reply.whenCut || !cut) && reply.note(params, final, replies_)) return {true, std::nullopt};
   }
-  if (const std::optional<int> flags = KeyboardFlagsReply(params, final); flags && !cut) {
-    handled = true;
-    replies_.keyboardFlags = *flags;
-    return std::nullopt;
-  }
-  if (!reportKeys_) return std::nullopt;
+  return KeyReport(params, final, cut);
+}
+
+KeyDecoder::Finished KeyDecoder::KeyReport(std::string_view params, char final, bool cut) const {
+  if (!reportKeys_) return {};
   // A report cut short still has its key and modifiers when only its text
   // (the third field) was cut.
-  if (cut && (final != 'u' || std::count(params.begin(), params.end(), ';') < 2)) {
-    return std::nullopt;
-  }
+  if (cut && (final != 'u' || std::count(params.begin(), params.end(), ';') < 2)) return {};
   const ReportedKey report = DecodeKeyReport(params, final);
-  handled = report.isReport;
-  return report.key;
+  return {report.isReport, report.key};
 }
 
 void KeyDecoder::TakeControlRest() {
@@ -219,8 +238,7 @@ void KeyDecoder::TakeControlRest() {
     return;
   }
   longHead_ += pending_[i];
-  bool handled = false;
-  const std::optional<PcKey> key = FinishedSequence(longHead_, longCut_, handled);
+  const std::optional<PcKey> key = FinishedSequence(longHead_, longCut_).key;
   longHead_.clear();
   Take(i + 1, key);
 }
@@ -241,112 +259,136 @@ void KeyDecoder::TakeC1() {
 }
 
 bool KeyDecoder::TakeEscape(bool flush) {
-  // The older mouse report, unless Esc [ M is a key of the PC on this terminal.
-  if (pending_.starts_with("\033[M")) {
-    const auto it = sequences_.find(std::string_view("\033[M"));
-    if (it == sequences_.end() || !it->second) {
-      if (pending_.size() < kX10MouseLength && !flush) return false;
-      Take(std::min(pending_.size(), kX10MouseLength), std::nullopt);
-      return true;
-    }
-  }
-  // The defined sequences that begin with what is pending follow it in order.
-  const auto from = sequences_.lower_bound(pending_);
-  auto after = from;
-  if (after != sequences_.end() && after->first == pending_) ++after;
-  const bool mayGrow = after != sequences_.end() && after->first.starts_with(pending_);
-  if (mayGrow && !flush) return false;
-  // Replies to the program's queries and, with the keyboard protocol on, key
-  // reports: before the defined sequences, which know the keys without it.
-  if (pending_[1] == '[') {
-    const size_t length = ControlSequenceLength();
-    if (length != 0 && length != kIncomplete) {
-      bool handled = false;
-      const std::optional<PcKey> key =
-          FinishedSequence(std::string_view(pending_).substr(0, length), false, handled);
-      if (handled) {
-        Take(length, key);
-        return true;
-      }
-    }
-  }
-  // The longest defined sequence at the front.
-  size_t defined = 0;
-  std::optional<PcKey> definedKey;
-  for (size_t length = std::min(pending_.size(), longest_); length >= 2; --length) {
-    const auto it = sequences_.find(std::string_view(pending_).substr(0, length));
-    if (it != sequences_.end()) {
-      defined = length;
-      definedKey = it->second;
-      break;
-    }
-  }
-  // A defined sequence that stops before a control sequence's final byte (as
-  // the newer mouse report's Esc [ < does) gives way to the whole sequence.
-  const size_t run = ControlSequenceRun();
-  const bool mayBeReport = defined && defined <= run;
-  const size_t control = defined && !mayBeReport ? 0 : ControlSequenceLength();
-  if (run >= Kept() && (control == kIncomplete || control == 0)) {
-    // Longer than any key: followed to its end without keeping it. Ended by a
-    // byte outside its shape, it is dropped, and the byte begins what follows.
-    if (control == 0) {
-      Take(run, std::nullopt);
-      return true;
-    }
-    mode_ = Mode::kControl;
-    longHead_ = pending_.substr(0, Kept());
-    longCut_ = pending_.size() > Kept();
-    longIntermediates_ = false;
-    for (size_t i = 2; i < pending_.size(); ++i) {
-      if (IsIntermediate(Byte(pending_, i))) longIntermediates_ = true;
-    }
-    Take(pending_.size(), std::nullopt);
-    return true;
-  }
-  if (control == kIncomplete && !flush) return false;
-  // An 8-bit CSI or SS3 says a control sequence begins, whatever follows:
-  // cut short by the delay, it is dropped.
-  if (control == kIncomplete && fromC1_) {
-    Take(pending_.size(), std::nullopt);
-    return true;
-  }
-  if (defined && (control == 0 || control == kIncomplete || control <= defined)) {
-    Take(defined, definedKey);
-    return true;
-  }
-  if (control != 0 && control != kIncomplete) {
-    const std::string_view sequence = std::string_view(pending_).substr(0, control);
-    if (sequence == kPasteStart) mode_ = Mode::kPaste;
-    bool handled = false;
-    const std::optional<PcKey> key = FinishedSequence(sequence, false, handled);
-    Take(control, key);
-    return true;
-  }
-  // An 8-bit CSI or SS3 that came to nothing is dropped, never typed.
-  if (fromC1_) {
-    Take(std::min<size_t>(2, pending_.size()), std::nullopt);
-    return true;
-  }
-  // A string (Esc ] and the like): once a byte follows its start; Esc P alone
-  // is Alt+Shift+P.
-  if (pending_.size() >= 2 &&
-      std::string_view("]PX^_").find(pending_[1]) != std::string_view::npos) {
-    if (pending_.size() == 2 && !flush) return false;
-    if (pending_.size() > 2) {
-      mode_ = Mode::kString;
-      Take(2, std::nullopt);
-      return true;
-    }
-  }
-  if (pending_.size() == 1 && !flush) return false;  // Esc alone: Alt, or Esc after the delay
-  if (pending_.size() >= 2) {
-    if (auto alt = PcKeyForAlt(Byte(pending_, 1))) {
-      Take(2, alt);
-      return true;
-    }
+  // The families in the order they are tried; an Esc none of them takes
+  // stands alone.
+  static constexpr Step (KeyDecoder::*kFamilies[])(bool) = {
+      &KeyDecoder::TakeMouse,     &KeyDecoder::WaitForDefined,
+      &KeyDecoder::TakeReply,     &KeyDecoder::TakeControlSequence,
+      &KeyDecoder::TakeC1Remains, &KeyDecoder::TakeStringStart,
+      &KeyDecoder::TakeAlt,
+  };
+  for (const auto family : kFamilies) {
+    const Step step = (this->*family)(flush);
+    if (step != Step::kPass) return step == Step::kTook;
   }
   Take(1, PcKeyForChar(U'\033'));
   return true;
+}
+
+KeyDecoder::Step KeyDecoder::TakeMouse(bool flush) {
+  // The older mouse report, Esc [ M and three bytes of any value (button,
+  // column, row), unless Esc [ M is a key of the PC on this terminal.
+  if (!pending_.starts_with("\033[M")) return Step::kPass;
+  const auto it = sequences_.find(std::string_view("\033[M"));
+  if (it != sequences_.end() && it->second) return Step::kPass;
+  if (pending_.size() < kX10MouseLength && !flush) return Step::kWait;
+  Take(std::min(pending_.size(), kX10MouseLength), std::nullopt);
+  return Step::kTook;
+}
+
+KeyDecoder::Step KeyDecoder::WaitForDefined(bool flush) {
+  // What is pending may still grow into a longer defined sequence: the ones
+  // that begin with it follow it in order.
+  auto after = sequences_.lower_bound(pending_);
+  if (after != sequences_.end() && after->first == pending_) ++after;
+  const bool mayGrow = after != sequences_.end() && after->first.starts_with(pending_);
+  return mayGrow && !flush ? Step::kWait : Step::kPass;
+}
+
+KeyDecoder::Step KeyDecoder::TakeReply(bool /*flush*/) {
+  // Replies to the program's queries and, with the keyboard protocol on, key
+  // reports: before the defined sequences, which know the keys without it.
+  if (pending_.size() < 2 || pending_[1] != '[') return Step::kPass;
+  const size_t length = ControlSequenceLength();
+  if (length == 0 || length == kIncomplete) return Step::kPass;
+  const Finished finished = FinishedSequence(std::string_view(pending_).substr(0, length), false);
+  if (!finished.handled) return Step::kPass;
+  Take(length, finished.key);
+  return Step::kTook;
+}
+
+KeyDecoder::Step KeyDecoder::TakeControlSequence(bool flush) {
+  // A defined sequence or a control sequence (Esc [ ..., SS3 with
+  // parameters), whichever is longer, the defined one when they are as long.
+  // A defined sequence that stops before a control sequence's final byte (as
+  // the newer mouse report's Esc [ < does) gives way to the whole sequence.
+  const auto [defined, definedKey] = LongestDefined();
+  const size_t run = ControlSequenceRun();
+  const size_t control = defined > run ? 0 : ControlSequenceLength();
+  const bool complete = control != 0 && control != kIncomplete;
+  if (run >= Kept() && !complete) return TakeLongSequence(run, control);
+  if (control == kIncomplete && !flush) return Step::kWait;
+  // Cut short by the delay after an 8-bit CSI or SS3: TakeC1Remains drops it.
+  if (control == kIncomplete && fromC1_) return Step::kPass;
+  if (defined && (!complete || control <= defined)) {
+    Take(defined, definedKey);
+    return Step::kTook;
+  }
+  if (!complete) return Step::kPass;
+  const std::string_view sequence = std::string_view(pending_).substr(0, control);
+  if (sequence == kPasteStart) mode_ = Mode::kPaste;
+  Take(control, FinishedSequence(sequence, false).key);
+  return Step::kTook;
+}
+
+KeyDecoder::Step KeyDecoder::TakeLongSequence(size_t run, size_t control) {
+  // Longer than any key: followed to its end without keeping it. Ended by a
+  // byte outside its shape, it is dropped, and the byte begins what follows.
+  if (control == 0) {
+    Take(run, std::nullopt);
+    return Step::kTook;
+  }
+  mode_ = Mode::kControl;
+  longHead_ = pending_.substr(0, Kept());
+  longCut_ = pending_.size() > Kept();
+  longIntermediates_ = false;
+  for (size_t i = 2; i < pending_.size(); ++i) {
+    if (IsIntermediate(Byte(pending_, i))) longIntermediates_ = true;
+  }
+  Take(pending_.size(), std::nullopt);
+  return Step::kTook;
+}
+
+std::pair<size_t, std::optional<PcKey>> KeyDecoder::LongestDefined() const {
+  for (size_t length = std::min(pending_.size(), longest_); length >= 2; --length) {
+    const auto it = sequences_.find(std::string_view(pending_).substr(0, length));
+    if (it != sequences_.end()) return {length, it->second};
+  }
+  return {0, std::nullopt};
+}
+
+KeyDecoder::Step KeyDecoder::TakeC1Remains(bool /*flush*/) {
+  // An 8-bit CSI or SS3 (see TakeC1) says a control sequence begins, whatever
+  // follows: one that came to nothing is dropped, never typed; cut short by
+  // the delay, all of it goes.
+  if (!fromC1_) return Step::kPass;
+  const bool cutShort = ControlSequenceLength() == kIncomplete;
+  Take(cutShort ? pending_.size() : std::min<size_t>(2, pending_.size()), std::nullopt);
+  return Step::kTook;
+}
+
+KeyDecoder::Step KeyDecoder::TakeStringStart(bool flush) {
+  // The start of a string, Esc ] (OSC), Esc P (DCS), Esc X (SOS), Esc ^ (PM)
+  // or Esc _ (APC), once a byte follows it (TakeString drops the rest); Esc P
+  // alone is Alt+Shift+P.
+  if (pending_.size() < 2 ||
+      std::string_view("]PX^_").find(pending_[1]) == std::string_view::npos) {
+    return Step::kPass;
+  }
+  if (pending_.size() == 2) return flush ? Step::kPass : Step::kWait;
+  mode_ = Mode::kString;
+  Take(2, std::nullopt);
+  return Step::kTook;
+}
+
+KeyDecoder::Step KeyDecoder::TakeAlt(bool flush) {
+  // Esc and a key typed with Alt held; an Esc alone waits for the key that
+  // may follow, until the delay.
+  if (pending_.size() == 1) return flush ? Step::kPass : Step::kWait;
+  const std::optional<PcKey> alt = PcKeyForAlt(Byte(pending_, 1));
+  if (!alt) return Step::kPass;
+  Take(2, alt);
+  return Step::kTook;
 }
 
 bool KeyDecoder::TakePasteEscape(bool flush) {

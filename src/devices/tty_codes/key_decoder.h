@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/device.h"
 
@@ -96,10 +97,34 @@ class KeyDecoder {
   // In a control sequence too long to keep, and an 8-bit control.
   void TakeControlRest();
   void TakeC1();
+
+  // The families of escape sequences TakeEscape tries in turn: each takes
+  // what is at the front, waits for more bytes, or passes it to the next.
+  enum class Step { kTook, kWait, kPass };
+  Step TakeMouse(bool flush);
+  Step WaitForDefined(bool flush);
+  Step TakeReply(bool flush);
+  Step TakeControlSequence(bool flush);
+  Step TakeC1Remains(bool flush);
+  Step TakeStringStart(bool flush);
+  Step TakeAlt(bool flush);
+  // The rest of a control sequence longer than any key, at the front: `run`
+  // its bytes so far, `control` its length as ControlSequenceLength gives it.
+  Step TakeLongSequence(size_t run, size_t control);
+  // The longest defined sequence at the front: its length (0 for none) and
+  // its key.
+  std::pair<size_t, std::optional<PcKey>> LongestDefined() const;
+
   // What a complete control sequence (or the kept start of a long one,
   // `cut`) is: `handled` when it is a reply or a key report, with the key it
   // makes, if any.
-  std::optional<PcKey> FinishedSequence(std::string_view sequence, bool cut, bool& handled);
+  struct Finished {
+    bool handled = false;
+    std::optional<PcKey> key;
+  };
+  Finished FinishedSequence(std::string_view sequence, bool cut);
+  // Esc [ `params` `final` as a key report, when they are on.
+  Finished KeyReport(std::string_view params, char final, bool cut) const;
   // The bytes of a control sequence kept while it goes on.
   size_t Kept() const;
   // The length of the control sequence (Esc [ ...) at the front of pending_;
