@@ -177,8 +177,7 @@ double TtyDevice::Now() {
 void TtyDevice::Present(const Screen& screen, bool cursorVisible) {
   Impl& d = *impl_;
   d.CheckSignals();
-  if (gResized) {
-    gResized = 0;
+  if (TakeResize()) {
     d.UpdateSize();
     d.valid = false;
   }
@@ -200,7 +199,7 @@ bool TtyDevice::Interrupted() const {
 }
 
 int TtyDevice::SignalStatus() const {
-  return gEndSignal != 0 ? 128 + gEndSignal : 0;
+  return EndSignal() != 0 ? 128 + EndSignal() : 0;
 }
 
 }  // namespace kelvara

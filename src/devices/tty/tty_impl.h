@@ -34,11 +34,12 @@
 
 namespace kelvara {
 
-// Set by the signal handlers, looked at between waits.
-extern volatile sig_atomic_t gEndSignal;
-extern volatile sig_atomic_t gResized;
-extern volatile sig_atomic_t gStopAsked;  // SIGTSTP
-extern volatile sig_atomic_t gContinued;  // SIGCONT
+// What the signal handlers have seen, looked at between waits
+// (tty_signals.cpp): the first signal that ended the run, 0 while none has;
+// and whether the screen is to be drawn anew at the terminal's size now (a
+// new size, or going on after a stop), true once for each time it is asked.
+int EndSignal();
+bool TakeResize();
 
 // Every key capability of the terminal's entry that has a string: the
 // capability's name and the bytes the key sends.
@@ -123,6 +124,7 @@ struct TtyDevice::Impl {
   bool InForeground() const;
   [[noreturn]] void TerminalGone();
   void UpdateSize();
+  // After TakeResize: the size now, and the screen drawn anew.
   void OnResize();
   // Shows the model, after waiting for a terminal large enough for it.
   void Refresh();

@@ -13,12 +13,13 @@
 
 namespace kelvara {
 
+namespace {
+
+// Set by the signal handlers, looked at between waits.
 volatile sig_atomic_t gEndSignal = 0;
 volatile sig_atomic_t gResized = 0;
-volatile sig_atomic_t gStopAsked = 0;
-volatile sig_atomic_t gContinued = 0;
-
-namespace {
+volatile sig_atomic_t gStopAsked = 0;  // SIGTSTP
+volatile sig_atomic_t gContinued = 0;  // SIGCONT
 
 // The signals that end the run: every one that can come from outside and
 // whose default action would end the program with the terminal left raw
@@ -56,6 +57,16 @@ extern "C" void OnStopSignal(int) {
 }
 
 }  // namespace
+
+int EndSignal() {
+  return gEndSignal;
+}
+
+bool TakeResize() {
+  if (!gResized) return false;
+  gResized = 0;
+  return true;
+}
 
 void TtyDevice::Impl::InstallSignals() {
   sigemptyset(&blocked);
@@ -232,7 +243,6 @@ void TtyDevice::Impl::UpdateSize() {
 }
 
 void TtyDevice::Impl::OnResize() {
-  gResized = 0;
   UpdateSize();
   valid = false;
   if (haveModel) Refresh();
