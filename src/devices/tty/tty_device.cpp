@@ -198,6 +198,10 @@ bool TtyDevice::Interrupted() const {
   return impl_->interrupted;
 }
 
+int TtyDevice::ExitStatus(int status) const {
+  return SignalStatus() != 0 ? SignalStatus() : status;
+}
+
 int TtyDevice::SignalStatus() const {
   return EndSignal() != 0 ? 128 + EndSignal() : 0;
 }
