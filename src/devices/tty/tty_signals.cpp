@@ -171,12 +171,11 @@ void TtyDevice::Impl::EmitGiveBack() {
   Emit(sgr0);
   Emit(op);
   Emit(cnorm);
-  MoveTo(rows - 1, 0);
+  frames->MoveTo(rows - 1, 0, out);
   Emit(rmkx);
   Emit(rmcup);
   out += '\r';
-  curY = curX = -1;
-  attrKnown = false;
+  frames->ForgetCursorAndAttributes();
 }
 
 void TtyDevice::Impl::TakeTerminal(bool enterScreen) {
@@ -184,7 +183,7 @@ void TtyDevice::Impl::TakeTerminal(bool enterScreen) {
   if (haveProgModes) ::tcsetattr(inFd, TCSADRAIN, &progModes);
   EmitTakeOver(enterScreen);
   Flush();
-  valid = false;
+  frames->Forget();
   gResized = 1;  // the next pass of the wait draws the whole screen (at its size now)
 }
 
@@ -240,11 +239,11 @@ void TtyDevice::Impl::UpdateSize() {
     cols = Number("cols") > 0 ? Number("cols") : 80;
   }
   fits = rows >= kRows && cols >= kCols;
+  frames->SetSize(rows, cols);
 }
 
 void TtyDevice::Impl::OnResize() {
   UpdateSize();
-  valid = false;
   if (haveModel) Refresh();
 }
 
