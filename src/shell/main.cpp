@@ -3,11 +3,9 @@
 
 #include <clocale>
 #include <cstdio>
-#include <exception>
+#include <memory>
 #include <optional>
 
-#include "console/quoted.h"
-#include "console/screen.h"
 #include "devices/tty/tty_device.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
@@ -22,23 +20,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::setlocale(LC_ALL, "");
-  try {
-    kelvara::TtyDevice device(STDIN_FILENO, STDOUT_FILENO);
-    kelvara::Screen finalScreen;
-    int status = 0;
-    try {
-      status = kelvara::RunProgram(device, &finalScreen);
-    } catch (const std::exception& e) {
-      device.Close();
-      std::fprintf(stderr, "kelvara: internal error: %s\n", kelvara::Escaped(e.what()).c_str());
-      return 70;
-    }
-    // The help text of the exit stays on the screen, the prompt below it.
-    device.Close(&finalScreen);
-    // A signal that came while the program ended still ends it with its status.
-    return device.SignalStatus() != 0 ? device.SignalStatus() : status;
-  } catch (const kelvara::TtyError& e) {
-    std::fprintf(stderr, "kelvara: %s\n", e.what());
-    return 2;
-  }
+  return kelvara::RunOnSystemConsole(
+      [] { return std::make_unique<kelvara::TtyDevice>(STDIN_FILENO, STDOUT_FILENO); });
 }

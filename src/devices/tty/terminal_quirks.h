@@ -10,20 +10,9 @@
 #include <optional>
 
 #include "console/device.h"
+#include "devices/tty_codes/frame_encoder.h"  // TermAttr
 
 namespace kelvara {
-
-// What the terminal shows for a PC attribute: the colours and the attributes
-// that stand in for brightness and blinking.
-struct TermAttr {
-  int fg = -1;  // a colour of the terminal, -1 for the terminal's default
-  int bg = -1;
-  bool rgb = false;  // fg and bg are 0xRRGGBB (24-bit colour), not colour numbers
-  bool bold = false;
-  bool blink = false;
-  bool reverse = false;
-  bool operator==(const TermAttr&) const = default;
-};
 
 // How the PC colours show, from the most exact to none.
 enum class ColourMode {

@@ -7,10 +7,13 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "console/cp437.h"
 #include "console/quoted.h"
@@ -65,8 +68,7 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
                      "\" (TERM) is not known to this system's terminal database; set TERM to a "
                      "known type, for example TERM=xterm-256color");
   }
-  cup = Capability("cup");
-  if (cup.empty()) {
+  if (Capability("cup").empty()) {
     ReleaseEntry();
     haveEntry = false;
     ShowColourWarning();
@@ -82,22 +84,17 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
 
   utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   DefineKeys();
+  std::array<std::string, 256> glyphs;
   for (size_t c = 0; c < 256; ++c) {
     const auto code = static_cast<uint8_t>(c);
     glyphs[c] = utf8 ? GlyphUtf8(code) : std::string(1, AsciiStandIn(code));
   }
 
   sgr0 = Capability("sgr0");
-  bold = Capability("bold");
-  blink = Capability("blink");
-  rev = Capability("rev");
-  civis = Capability("civis");
   cnorm = Capability("cnorm");
   clear = Capability("clear");
   bel = Capability("bel");
   if (bel.empty()) bel.assign(1, '\a');
-  setaf = Capability("setaf");
-  setab = Capability("setab");
   op = Capability("op");
   smcup = Capability("smcup");
   rmcup = Capability("rmcup");
@@ -110,8 +107,7 @@ TtyDevice::Impl::Impl(int in, int outfd, const char* term) : inFd(in), outFd(out
   // bottom-right cell's rule; off when it says not.
   const std::string smam = Capability("smam"), rmam = Capability("rmam");
   if (!smam.empty() && !rmam.empty()) margins = autoMargins ? smam : rmam;
-  SetUpOutput(type);
-  skipLastCell = LastCellScrolls(autoMargins, HasFlag("xenl"));
+  SetUpOutput(type, std::move(glyphs));
   UpdateSize();
 
   if (haveShellModes) {
@@ -177,11 +173,7 @@ double TtyDevice::Now() {
 void TtyDevice::Present(const Screen& screen, bool cursorVisible) {
   Impl& d = *impl_;
   d.CheckSignals();
-  if (gResized) {
-    gResized = 0;
-    d.UpdateSize();
-    d.valid = false;
-  }
+  if (TakeResize()) d.UpdateSize();
   if (d.TakeModel(screen, cursorVisible)) d.Refresh();
 }
 
@@ -199,8 +191,12 @@ bool TtyDevice::Interrupted() const {
   return impl_->interrupted;
 }
 
+int TtyDevice::ExitStatus(int status) const {
+  return SignalStatus() != 0 ? SignalStatus() : status;
+}
+
 int TtyDevice::SignalStatus() const {
-  return gEndSignal != 0 ? 128 + gEndSignal : 0;
+  return EndSignal() != 0 ? 128 + EndSignal() : 0;
 }
 
 }  // namespace kelvara

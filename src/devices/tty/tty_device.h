@@ -18,29 +18,27 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "console/device.h"
 #include "console/screen.h"
+#include "console/system_console.h"
 
 namespace kelvara {
 
 // The terminal could not be taken over; the text says what is wrong.
-struct TtyError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct TtyError : TakeOverError {
+  using TakeOverError::TakeOverError;
 };
 
 // Exit status when the terminal went away without a signal (as for SIGHUP).
 inline constexpr int kHangupStatus = 128 + 1;
 
-class TtyDevice : public Device {
+class TtyDevice : public SystemConsoleDevice {
  public:
   // Takes over the terminal on these descriptors (the caller keeps them open).
   // `term` is the terminal type; nullptr takes $TERM. Throws TtyError.
   TtyDevice(int inFd, int outFd, const char* term = nullptr);
   ~TtyDevice() override;  // Close(), when not done yet
-  TtyDevice(const TtyDevice&) = delete;
-  TtyDevice& operator=(const TtyDevice&) = delete;
 
   std::optional<PcKey> LookForKey(double deadline) override;
   std::optional<PcKey> Sleep(double deadline) override;
@@ -50,15 +48,14 @@ class TtyDevice : public Device {
   // per line-entry beep; other tones are not heard.
   void Play(const Sound& sound) override;
 
-  // Gives the terminal back as it was found. Then, when `finalScreen` is given
-  // and the run was not ended by a signal or a lost terminal, prints that
-  // screen's text on the normal screen, where it stays with the shell's prompt
-  // below it. Never throws.
-  void Close(const Screen* finalScreen = nullptr);
-
-  // True once a signal, the loss of the terminal or a quit at the size notice
-  // has ended the run.
-  bool Interrupted() const;
+  // The final screen's text goes on the normal screen, unless a signal or the
+  // loss of the terminal broke the run off.
+  void Close(const Screen* finalScreen = nullptr) override;
+  // Broken off by a signal, the loss of the terminal or a quit at the size
+  // notice.
+  bool Interrupted() const override;
+  // A signal that came while the program ended still ends it with its status.
+  int ExitStatus(int status) const override;
 
   // 128 + the signal that ended the run, or that was still pending when Close
   // gave the terminal back (the run is then over too); 0 when none came.

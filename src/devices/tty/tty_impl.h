@@ -1,15 +1,17 @@
 // The terminal device's state and the parts that work on it, each in its file:
 //   tty_device.cpp   taking the terminal over and giving it back, the Device calls
 //   tty_input.cpp    reading the input and waiting (keys through the KeyDecoder)
-//   tty_output.cpp   frames: cells, cursor, the size notice, the final screen
-//   colour_encoding.cpp  a cell's attributes and colours as the terminal's codes
+//   tty_output.cpp   writing: the frames and the size notice (their bytes from
+//                    the FrameEncoder), the bell, the final screen
+//   colour_encoding.cpp  what each PC attribute shows as on the terminal
 //   tty_signals.cpp  the signals that end the run, and the terminal's size
 //   tty_keyboard.cpp the progressive keyboard protocol: asked, pushed, popped
 //   terminfo.cpp     the terminal's entry in the terminfo database
 //   terminfo_keys.cpp  the key strings of the terminal's entry
 //   terminal_quirks.*  colour modes, the bottom-right cell, the bell
 // and, without curses (a library of their own): keymap.* (the key table),
-// key_decoder.* (bytes to PC keys), ascii_stand_ins.* (glyphs outside UTF-8).
+// key_decoder.* (bytes to PC keys), ascii_stand_ins.* (glyphs outside UTF-8),
+// frame_encoder.* (the frames' bytes from the model and the entry's strings).
 //
 // Of the curses library only its terminfo part (libtinfo) is used: the device
 // sets the terminal's modes itself, reads the keys and writes the frames.
@@ -30,15 +32,17 @@
 #include "console/screen.h"
 #include "devices/tty/terminal_quirks.h"
 #include "devices/tty/tty_device.h"
+#include "devices/tty_codes/frame_encoder.h"
 #include "devices/tty_codes/key_decoder.h"
 
 namespace kelvara {
 
-// Set by the signal handlers, looked at between waits.
-extern volatile sig_atomic_t gEndSignal;
-extern volatile sig_atomic_t gResized;
-extern volatile sig_atomic_t gStopAsked;  // SIGTSTP
-extern volatile sig_atomic_t gContinued;  // SIGCONT
+// What the signal handlers have seen, looked at between waits
+// (tty_signals.cpp): the first signal that ended the run, 0 while none has;
+// and whether the screen is to be drawn anew at the terminal's size now (a
+// new size, or going on after a stop), true once for each time it is asked.
+int EndSignal();
+bool TakeResize();
 
 // Every key capability of the terminal's entry that has a string: the
 // capability's name and the bytes the key sends.
@@ -81,16 +85,6 @@ double EscDelayMs(const char* escdelay);
 // the PC's, and `warning` says so (a line for stderr, the value escaped).
 ColourPreference ColourPreferenceFromEnvironment(std::string& warning);
 
-// A cell as the terminal is known to show it. A blank glyph shows only its
-// background: `blank` says which (BlankLook), so blanks in other foregrounds
-// are the same.
-struct Shown {
-  uint8_t ch = 0;
-  uint8_t attr = 0;
-  bool valid = false;
-  int32_t blank = 0;
-};
-
 struct TtyDevice::Impl {
   Impl(int inFd, int outFd, const char* term);
   ~Impl() { Close(nullptr); }
@@ -122,7 +116,10 @@ struct TtyDevice::Impl {
   // Whether the terminal's foreground process group is the program's.
   bool InForeground() const;
   [[noreturn]] void TerminalGone();
+  // The terminal's size now; the next frame clears the terminal and draws it
+  // whole.
   void UpdateSize();
+  // After TakeResize: the size now, and the screen drawn anew.
   void OnResize();
   // Shows the model, after waiting for a terminal large enough for it.
   void Refresh();
@@ -151,19 +148,14 @@ struct TtyDevice::Impl {
   void PopKeyboard();
 
   // --- output (tty_output.cpp) ---
-  // The capabilities of the output and, from them, its colours.
-  void SetUpOutput(const char* term);
+  // The frames' encoder, from the capabilities of the output, its colours and
+  // `glyphs` (the bytes of each code page 437 glyph).
+  void SetUpOutput(const char* term, std::array<std::string, 256> glyphs);
   // Takes what `screen` shows (only the rows changed since the last frame
   // when it is the same screen); false when there is nothing new to show.
   bool TakeModel(const Screen& screen, bool cursorVisible);
   void Draw();
-  void ClearScreen();
-  void DrawRow(int r);
   void ShowSizeMessage();
-  void MoveTo(int y, int x);
-  // `cap` with the parameter n, from `cache` when n is within it.
-  const std::string& Parameterised(const std::string& cap, int n,
-                                   std::array<std::string, 256>& cache);
   void Emit(const std::string& cap) { out += cap; }
   void Flush();
   // Writes all of `data`, waiting while the terminal is busy; false when it
@@ -174,12 +166,9 @@ struct TtyDevice::Impl {
   void PrintFinalScreen(const Screen& screen);
 
   // --- attributes and colours (colour_encoding.cpp) ---
-  // The colour mode from what the terminal says of its colours, and what each
-  // PC attribute shows as in it.
-  void SetUpColours();
-  void SetAttr(const TermAttr& a);
-  // For a blank cell only the background counts: the rest as it is.
-  void SetBlankAttr(uint8_t pcAttr);
+  // The colour mode from what the terminal says of its colours (`caps` has
+  // its colour strings), and what each PC attribute shows as in it.
+  std::array<TermAttr, 256> AttributesShown(const FrameCapabilities& caps) const;
 
   void Close(const Screen* finalScreen);
   // The KELVARA_COLOURS warning on stderr, once.
@@ -213,40 +202,21 @@ struct TtyDevice::Impl {
   enum class Keyboard { Asked, Legacy, Pushed } keyboard = Keyboard::Legacy;
   double keyboardAskedAt = 0;
 
-  // Terminal capabilities.
-  std::string cup, sgr0, bold, blink, rev, civis, cnorm, clear, bel, setaf, setab, op, smcup, rmcup,
-      smkx, rmkx, enacs, rmir, margins;
-  std::string el, ech, cuf, hpa;
-  std::array<std::string, 256> cufMoves, hpaMoves;
-  std::string cupMove, scratch;  // the last cursor position's string
-  int cupY = -1, cupX = -1;
+  // Terminal capabilities besides the frames' (those are the encoder's).
+  std::string sgr0, cnorm, clear, bel, op, smcup, rmcup, smkx, rmkx, enacs, rmir, margins;
   ColourPreference colourPreference = ColourPreference::Pc;
   std::string colourWarning;  // for after the terminal is given back
-  ColourMode colourMode = ColourMode::Monochrome;
-  ColourRule colourRule = nullptr;
-  std::array<TermAttr, 256> termAttrs{};  // colourRule of every PC attribute
-  std::array<int32_t, 256> blankLooks{};  // what a blank cell of each shows
-  std::array<bool, 256> blankGlyph{};     // the glyph shows nothing but its background
-  bool erasesInBackground = false;
-  bool skipLastCell = false;
-  std::array<std::string, 256> glyphs;
 
-  // What the terminal shows.
+  // The terminal's size, and the bytes of its frames.
   int rows = 24;
   int cols = 80;
   bool fits = false;
-  bool valid = false;  // false: the terminal must be cleared and drawn anew
-  std::array<std::array<Shown, kCols>, kRows> shown{};
-  TermAttr attr;
-  bool attrKnown = false;
-  int curY = -1;  // terminal cursor, -1 when not known
-  int curX = -1;
-  int cursorShown = -1;  // -1 unknown
-  std::string out;
+  std::optional<FrameEncoder> frames;
+  std::string out;  // written in one piece by Flush
 
   // The model last presented: its cells, its cursor, and the rows that
   // changed since the last frame.
-  std::array<std::array<Cell, kCols>, kRows> modelCells{};
+  ModelCells modelCells{};
   int modelRow = 1;
   int modelCol = 1;
   uint32_t dirtyRows = 0;  // bit r for row r + 1

@@ -78,7 +78,7 @@ std::optional<PcKey> TtyDevice::Impl::Wait(double deadline) {
   for (;;) {
     CheckSignals();
     CheckJobControl();
-    if (gResized) OnResize();
+    if (TakeResize()) OnResize();
     const double now = SecondsSinceStart();
     if (auto key = keys->Next(now)) return key;
     const double due = keys->Deadline();  // what waits in the decoder

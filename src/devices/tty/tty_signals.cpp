@@ -13,12 +13,13 @@
 
 namespace kelvara {
 
+namespace {
+
+// Set by the signal handlers, looked at between waits.
 volatile sig_atomic_t gEndSignal = 0;
 volatile sig_atomic_t gResized = 0;
-volatile sig_atomic_t gStopAsked = 0;
-volatile sig_atomic_t gContinued = 0;
-
-namespace {
+volatile sig_atomic_t gStopAsked = 0;  // SIGTSTP
+volatile sig_atomic_t gContinued = 0;  // SIGCONT
 
 // The signals that end the run: every one that can come from outside and
 // whose default action would end the program with the terminal left raw
@@ -56,6 +57,16 @@ extern "C" void OnStopSignal(int) {
 }
 
 }  // namespace
+
+int EndSignal() {
+  return gEndSignal;
+}
+
+bool TakeResize() {
+  if (!gResized) return false;
+  gResized = 0;
+  return true;
+}
 
 void TtyDevice::Impl::InstallSignals() {
   sigemptyset(&blocked);
@@ -160,12 +171,11 @@ void TtyDevice::Impl::EmitGiveBack() {
   Emit(sgr0);
   Emit(op);
   Emit(cnorm);
-  MoveTo(rows - 1, 0);
+  frames->MoveTo(rows - 1, 0, out);
   Emit(rmkx);
   Emit(rmcup);
   out += '\r';
-  curY = curX = -1;
-  attrKnown = false;
+  frames->ForgetCursorAndAttributes();
 }
 
 void TtyDevice::Impl::TakeTerminal(bool enterScreen) {
@@ -173,7 +183,7 @@ void TtyDevice::Impl::TakeTerminal(bool enterScreen) {
   if (haveProgModes) ::tcsetattr(inFd, TCSADRAIN, &progModes);
   EmitTakeOver(enterScreen);
   Flush();
-  valid = false;
+  frames->Forget();
   gResized = 1;  // the next pass of the wait draws the whole screen (at its size now)
 }
 
@@ -229,12 +239,11 @@ void TtyDevice::Impl::UpdateSize() {
     cols = Number("cols") > 0 ? Number("cols") : 80;
   }
   fits = rows >= kRows && cols >= kCols;
+  frames->SetSize(rows, cols);
 }
 
 void TtyDevice::Impl::OnResize() {
-  gResized = 0;
   UpdateSize();
-  valid = false;
   if (haveModel) Refresh();
 }
 

@@ -25,16 +25,16 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "console/device.h"
 #include "console/screen.h"
+#include "console/system_console.h"
 
 namespace kelvara {
 
 // The console could not be taken over; the text says what is wrong.
-struct ConsoleError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct ConsoleError : TakeOverError {
+  using TakeOverError::TakeOverError;
 };
 
 // Exit status of a run ended by Ctrl+Break or by closing the window:
@@ -56,7 +56,7 @@ struct WindowsConsoleOptions {
 // an unknown value is reported on stderr and the default taken.
 WindowsConsoleOptions WindowsConsoleOptionsFromEnvironment();
 
-class WindowsConsoleDevice : public Device {
+class WindowsConsoleDevice : public SystemConsoleDevice {
  public:
   // Takes over the console of the standard input and output. Throws
   // ConsoleError when either is not a console.
@@ -66,8 +66,6 @@ class WindowsConsoleDevice : public Device {
   // input and a screen buffer of it).
   WindowsConsoleDevice(void* input, void* output, const WindowsConsoleOptions& options);
   ~WindowsConsoleDevice() override;  // Close(), when not done yet
-  WindowsConsoleDevice(const WindowsConsoleDevice&) = delete;
-  WindowsConsoleDevice& operator=(const WindowsConsoleDevice&) = delete;
 
   std::optional<PcKey> LookForKey(double deadline) override;
   std::optional<PcKey> Sleep(double deadline) override;
@@ -75,14 +73,11 @@ class WindowsConsoleDevice : public Device {
   void Present(const Screen& screen, bool cursorVisible) override;
   void Play(const Sound& sound) override;
 
-  // Gives the console back as it was found. Then, when `finalScreen` is given
-  // and the run was not broken off, writes that screen's text in the console's
-  // own screen buffer, where it stays with the prompt below it. Never throws.
-  void Close(const Screen* finalScreen = nullptr);
-
-  // True once Ctrl+Break, the window's closing or a quit at the size notice
-  // has ended the run.
-  bool Interrupted() const;
+  // The final screen's text goes in the console's own screen buffer.
+  void Close(const Screen* finalScreen = nullptr) override;
+  // Broken off by Ctrl+Break, the window's closing or a quit at the size
+  // notice.
+  bool Interrupted() const override;
 
   // For the tests: what a console control event (CTRL_C_EVENT,
   // CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT...) does to this device, as the
