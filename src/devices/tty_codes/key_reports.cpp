@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/cp437.h"
+#include "console/utf8.h"
 #include "console/ui_keys.h"
 #include "devices/tty_codes/keymap.h"
 
