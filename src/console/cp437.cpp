@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace kelvara {
 
 namespace {
@@ -46,24 +48,6 @@ constexpr Reverse kReverse;
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 char32_t Cp437ToUnicode(uint8_t code) {
   return kGlyphs[code];
 }
@@ -80,32 +64,14 @@ int UnicodeToCp437(char32_t ch) {
 std::string Cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    char32_t c;
-    size_t len;
-    if (b < 0x80) {
-      c = b, len = 1;
-    } else if ((b >> 5) == 6) {
-      c = b & 0x1F, len = 2;
-    } else if ((b >> 4) == 14) {
-      c = b & 0x0F, len = 3;
-    } else if ((b >> 3) == 30) {
-      c = b & 0x07, len = 4;
-    } else {
-      out += '?';
-      ++i;
-      continue;
+  while (!utf8.empty()) {
+    const Utf8Front front = DecodeUtf8(utf8);
+    int code = -1;  // '?'
+    if (front.kind == Utf8Front::Kind::Character) {
+      code = front.ch < 0x80 ? static_cast<int>(front.ch) : UnicodeToCp437(front.ch);
     }
-    if (i + len > utf8.size()) {
-      out += '?';
-      break;
-    }
-    for (size_t k = 1; k < len; ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
-    const int code = c < 0x80 ? static_cast<int>(c) : UnicodeToCp437(c);
     out += code < 0 ? '?' : static_cast<char>(code);
+    utf8.remove_prefix(front.length);
   }
   return out;
 }

@@ -13,15 +13,14 @@ char32_t Cp437ToUnicode(uint8_t code);
 // The code whose glyph is `ch`, or -1 when code page 437 has none.
 int UnicodeToCp437(char32_t ch);
 
-// UTF-8 text -> CP437 bytes. Characters without a glyph become '?'.
+// UTF-8 text -> CP437 bytes. Characters without a glyph become '?', and so
+// does each run of bytes that makes no character (console/utf8.h), a character
+// cut short at the end of the text included.
 std::string Cp437(std::string_view utf8);
 // CP437 bytes -> UTF-8 text.
 std::string Utf8FromCp437(std::string_view cp437);
 
 // One code's glyph as UTF-8.
 std::string GlyphUtf8(uint8_t code);
-
-// `c` appended to `out` in UTF-8.
-void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace kelvara

@@ -3,6 +3,7 @@
 // headless runner both implement it; the program never sees a device.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -35,6 +36,12 @@ struct PcKey {
   bool modifierAlone = false;
   bool operator==(const PcKey&) const = default;
 };
+
+// Keys typed ahead and not yet read, at the most, wherever they wait (the
+// console's buffer, a device's own queue): a stream of keys while the program
+// is busy (a tone, a banner's delay) must not fill the memory. Type-ahead
+// beyond them is dropped, as the PC's keyboard buffer drops it (it holds 15).
+inline constexpr size_t kTypeAheadLimit = 256;
 
 struct Sound {
   enum class Kind { Tone, Beep } kind = Kind::Tone;

@@ -42,16 +42,12 @@ std::string KeyText(const PcKey& key) {
 
 }  // namespace
 
-// Keys typed ahead and not yet read, at the most: a stream of keys while the
-// program is busy (a tone, a banner's delay) must not fill the memory.
-constexpr size_t kKeyBufferSize = 256;
-
 void console_parts::Accept(const PcKey& key) {
   if (key.modifierAlone) return;  // no key for the buffer; a Pause has seen the press
   ConsoleState& state = OpenSessionState();
   if (state.trapArmed && MatchesTrap(key)) {
     state.trapPending = true;
-  } else if (state.buffer.size() < kKeyBufferSize) {
+  } else if (state.buffer.size() < kTypeAheadLimit) {
     state.buffer.push_back(key);
   }  // a full buffer drops the key, as the PC's does
 }

@@ -4,57 +4,113 @@
 #include <cstdint>
 
 #include "console/pc_keys.h"
+#include "console/utf8.h"
 
 namespace kelvara {
 
 namespace {
 
-// The shift bits of the modifiers held. It does not tell the left
-// Shift from the right one with the other key: Shift counts as the left one.
-uint8_t ShiftsHeld(const UiKeyPress& press) {
-  int bits = 0;
-  if (press.shift) bits |= kLeftShift;
-  if (press.ctrl) bits |= kCtrl;
-  if (press.alt) bits |= kAlt;
-  if (press.numLock) bits |= kNumLock;
-  if (press.capsLock) bits |= kCapsLock;
-  return static_cast<uint8_t>(bits);
-}
-
-// Keys without a character, by KeyboardEvent.code. The number pad's keys
-// count here only with Num Lock off; with it on they type their digits.
-struct NamedKey {
+// The keys without a character, by KeyboardEvent.code.
+struct NamedCode {
   std::string_view code;
   PcNamedKey key;
 };
-constexpr NamedKey kNamedKeys[] = {
+constexpr NamedCode kNamedCodes[] = {
     {"ArrowUp", PcNamedKey::Up},     {"ArrowDown", PcNamedKey::Down},
     {"ArrowLeft", PcNamedKey::Left}, {"ArrowRight", PcNamedKey::Right},
     {"Home", PcNamedKey::Home},      {"End", PcNamedKey::End},
     {"PageUp", PcNamedKey::PageUp},  {"PageDown", PcNamedKey::PageDown},
     {"Insert", PcNamedKey::Insert},  {"Delete", PcNamedKey::Delete},
-};
-// The number pad without Num Lock: its keys by position.
-constexpr std::string_view kPadKeys[][2] = {
-    {"Numpad8", "ArrowUp"},      {"Numpad2", "ArrowDown"}, {"Numpad4", "ArrowLeft"},
-    {"Numpad6", "ArrowRight"},   {"Numpad7", "Home"},      {"Numpad1", "End"},
-    {"Numpad9", "PageUp"},       {"Numpad3", "PageDown"},  {"Numpad0", "Insert"},
-    {"NumpadDecimal", "Delete"},
+    {"Enter", PcNamedKey::Enter},    {"NumpadEnter", PcNamedKey::Enter},
+    {"Escape", PcNamedKey::Escape},  {"Backspace", PcNamedKey::Backspace},
+    {"Tab", PcNamedKey::Tab},        {"F1", PcNamedKey::F1},
+    {"F2", PcNamedKey::F2},          {"F3", PcNamedKey::F3},
+    {"F4", PcNamedKey::F4},          {"F5", PcNamedKey::F5},
+    {"F6", PcNamedKey::F6},          {"F7", PcNamedKey::F7},
+    {"F8", PcNamedKey::F8},          {"F9", PcNamedKey::F9},
+    {"F10", PcNamedKey::F10},        {"F11", PcNamedKey::F11},
+    {"F12", PcNamedKey::F12},
 };
 
-// The one character a `key` value stands for, or 0 when it is a key's name.
+// The keys of the main block other than the letters and digits, by
+// KeyboardEvent.code: the place each names is that of the US layout.
+struct PlaceCode {
+  std::string_view code;
+  char place;
+};
+constexpr PlaceCode kSignCodes[] = {
+    {"Minus", '-'},      {"Equal", '='},     {"BracketLeft", '['}, {"BracketRight", ']'},
+    {"Backslash", '\\'}, {"Semicolon", ';'}, {"Quote", '\''},      {"Backquote", '`'},
+    {"Comma", ','},      {"Period", '.'},    {"Slash", '/'},       {"Space", ' '},
+};
+
+// The number pad's keys that are cursor keys too, by their digit.
+constexpr std::string_view kPadDigits[][2] = {
+    {"Numpad0", "0"}, {"Numpad1", "1"}, {"Numpad2", "2"},       {"Numpad3", "3"},
+    {"Numpad4", "4"}, {"Numpad5", "5"}, {"Numpad6", "6"},       {"Numpad7", "7"},
+    {"Numpad8", "8"}, {"Numpad9", "9"}, {"NumpadDecimal", "."},
+};
+
+// The one character a `key` value stands for, or 0 when it is a key's name
+// (or anything but one whole character).
 char32_t SingleCharacter(std::string_view utf8) {
-  if (utf8.empty()) return 0;
-  const auto lead = static_cast<uint8_t>(utf8[0]);
-  size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || utf8.size() != length) return 0;
-  char32_t ch = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
-  for (size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<uint8_t>(utf8[i]);
-    if ((byte & 0xC0) != 0x80) return 0;
-    ch = (ch << 6) | (byte & 0x3F);
+  const Utf8Front front = DecodeUtf8(utf8);
+  if (front.kind != Utf8Front::Kind::Character || front.length != utf8.size()) return 0;
+  return front.ch;
+}
+
+// The key a press names: its code, what it typed, the modifiers and locks.
+KeyPress PressOf(const UiKeyPress& press) {
+  KeyPress key;
+  key.typed = SingleCharacter(press.key);
+  key.held = {press.shift, press.ctrl, press.alt};
+  key.locks =
+      static_cast<uint8_t>((press.numLock ? kNumLock : 0) | (press.capsLock ? kCapsLock : 0));
+  const std::string_view code = press.code;
+  if (IsModifierAlone(code)) {
+    key.kind = KeyPress::Kind::Modifier;
+    return key;
   }
-  return ch;
+  for (const NamedCode& named : kNamedCodes) {
+    if (code == named.code) {
+      key.kind = KeyPress::Kind::Named;
+      key.named = named.key;
+      return key;
+    }
+  }
+  for (const auto& pad : kPadDigits) {
+    if (code == pad[0]) {
+      key.kind = KeyPress::Kind::Pad;
+      key.place = pad[1][0];
+      key.padDigits = press.numLock;
+      return key;
+    }
+  }
+  // KeyA..KeyZ and Digit0..Digit9 by the key's place, whatever the layout types.
+  key.kind = KeyPress::Kind::Main;
+  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
+    key.place = static_cast<char>(code[3] - 'A' + 'a');
+  } else if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') {
+    key.place = code[5];
+  } else {
+    for (const PlaceCode& sign : kSignCodes) {
+      if (code == sign.code) key.place = sign.place;
+    }
+  }
+  return key;
+}
+
+// The presses the browser keeps for itself: Tab with Ctrl or Alt (its tabs and
+// windows), Ctrl with any key of the main block but a letter (Ctrl+1..9 choose
+// a tab, Ctrl+- and Ctrl+= zoom, Ctrl+] leaves the screen), and Alt with the
+// blank (the window's menu). AltGr (Ctrl and Alt) types as the layout says.
+bool BrowsersOwn(const KeyPress& key) {
+  const HeldModifiers& held = key.held;
+  if (held.ctrl == held.alt) return false;
+  if (key.kind == KeyPress::Kind::Named) return key.named == PcNamedKey::Tab;
+  if (key.kind != KeyPress::Kind::Main) return false;
+  const bool letter = key.place >= 'a' && key.place <= 'z';
+  return held.ctrl ? !letter : key.place == ' ';
 }
 
 }  // namespace
@@ -65,58 +121,9 @@ bool IsModifierAlone(std::string_view code) {
 }
 
 std::optional<PcKey> PcKeyForUiKey(const UiKeyPress& press) {
-  const uint8_t shifts = ShiftsHeld(press);
-  const HeldModifiers held{press.shift, press.ctrl, press.alt};
-  std::string_view code = press.code;
-  if (IsModifierAlone(code)) return PcKey{0, 0, shifts, true};
-  if (code == "Enter" || code == "NumpadEnter")
-    return NamedKeyPress(PcNamedKey::Enter, held, shifts);
-  if (code == "Escape") return NamedKeyPress(PcNamedKey::Escape, held, shifts);
-  if (code == "Backspace") return NamedKeyPress(PcNamedKey::Backspace, held, shifts);
-  if (code == "Tab") {
-    if (press.ctrl || press.alt) return std::nullopt;  // the browser's own
-    return NamedKeyPress(PcNamedKey::Tab, held, shifts);
-  }
-  if (code.size() >= 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
-    const std::string_view digits = code.substr(1);
-    int n = 0;
-    for (char d : digits) {
-      if (d < '0' || d > '9') return std::nullopt;
-      n = n * 10 + (d - '0');
-    }
-    if (digits.size() <= 2 && n >= 1 && n <= 12) return FunctionKeyPress(n, held, shifts);
-    return std::nullopt;
-  }
-  if (!press.numLock || press.shift) {
-    for (const auto& pad : kPadKeys) {
-      if (code == pad[0]) code = pad[1];
-    }
-  }
-  for (const NamedKey& named : kNamedKeys) {
-    if (code == named.code) return NamedKeyPress(named.key, held, shifts);
-  }
-  // Letters with Ctrl or Alt, by the key's place (whatever the layout types).
-  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
-    const char letter = code[3];
-    if (press.alt && !press.ctrl) return PcKey{0, LetterScan(letter), shifts};
-    if (press.ctrl && !press.alt) {
-      return PcKey{static_cast<uint8_t>(letter - 'A' + 1), LetterScan(letter), shifts};
-    }
-  }
-  if (press.ctrl || press.alt) {
-    // Alt with the digit row, - and = included.
-    if (press.alt && !press.ctrl) {
-      char key = 0;
-      if (code.size() == 6 && code.substr(0, 5) == "Digit") key = code[5];
-      if (code == "Minus") key = '-';
-      if (code == "Equal") key = '=';
-      if (const uint8_t scan = AltDigitRowScan(key)) return PcKey{0, scan, shifts};
-    }
-    // AltGr reports Ctrl and Alt together and types a character: that one counts.
-    if (!(press.ctrl && press.alt)) return std::nullopt;
-  }
-  if (code == "Space") return PcKey{' ', 57, shifts};
-  return TypedCharacterPress(SingleCharacter(press.key), shifts);
+  const KeyPress key = PressOf(press);
+  if (BrowsersOwn(key)) return std::nullopt;
+  return PcKeyFor(key);
 }
 
 }  // namespace kelvara

@@ -1,8 +1,9 @@
 // The PC press for a key named as the UI Events standard names keys: `code` the
 // physical key ("KeyA", "ArrowLeft", "F5", "ShiftLeft"), `key` what it types
 // ("a", "A", "é") or its name ("Enter"), and the modifiers held. Browsers report
-// their keys so, and the terminal's keyboard protocol is read into the same
-// form, so both devices share this one table. Pure data and functions.
+// their keys so (the web device hands them over). This only names the key in
+// the terms of console/pc_keys.h, whose table decides the press, and keeps the
+// browser's own keys for it. Pure data and functions.
 #pragma once
 
 #include <optional>
@@ -23,7 +24,9 @@ struct UiKeyPress {
 };
 
 // The PC press for a key press; nullopt for a key the PC keyboard lacks or
-// one the program has no use for (a browser then keeps its own meaning of it).
+// one the program has no use for (a browser then keeps its own meaning of it):
+// Tab with Ctrl or Alt, Ctrl with a key of the main block other than a letter,
+// Alt with the blank.
 // Shift, Ctrl or Alt by itself gives a press flagged modifierAlone, with the
 // shift state it leaves held.
 std::optional<PcKey> PcKeyForUiKey(const UiKeyPress& press);

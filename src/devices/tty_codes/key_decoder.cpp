@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/utf8.h"
 #include "devices/tty_codes/key_reports.h"
 #include "devices/tty_codes/keymap.h"
 
@@ -31,26 +32,6 @@ bool IsFinal(uint8_t b) {
 
 uint8_t Byte(const std::string& s, size_t i) {
   return static_cast<uint8_t>(s[i]);
-}
-
-// The length of a UTF-8 character by its first byte; 0 for a byte that cannot
-// begin one.
-size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether `b` may follow `lead` as the second byte: continuation bytes, less
-// those that make over-long forms, surrogates or code points past U+10FFFF.
-bool SecondByteFits(uint8_t lead, uint8_t b) {
-  if ((b & 0xC0) != 0x80) return false;
-  if (lead == 0xE0) return b >= 0xA0;
-  if (lead == 0xED) return b < 0xA0;
-  if (lead == 0xF0) return b >= 0x90;
-  if (lead == 0xF4) return b < 0x90;
-  return true;
 }
 
 }  // namespace
@@ -430,40 +411,29 @@ bool KeyDecoder::TakeString(bool flush) {
 }
 
 bool KeyDecoder::TakeUtf8(bool flush) {
-  const uint8_t lead = Byte(pending_, 0);
-  const size_t length = Utf8Length(lead);
-  if (length == 0) {
-    Take(1, std::nullopt);
-    return true;
-  }
-  // A byte that cannot go on with the character ends it, dropped; the byte
-  // itself begins what follows.
-  size_t have = 1;
-  for (; have < length && have < pending_.size(); ++have) {
-    const uint8_t b = Byte(pending_, have);
-    const bool fits = have == 1 ? SecondByteFits(lead, b) : (b & 0xC0) == 0x80;
-    if (!fits) {
-      Take(have, std::nullopt);
+  // Bytes that make no character are dropped, up to the byte that ends them
+  // (which begins what follows); a character still to be completed waits, and
+  // once the Esc delay has passed it is dropped too.
+  const Utf8Front front = DecodeUtf8(pending_);
+  switch (front.kind) {
+    case Utf8Front::Kind::Character:
+      Take(front.length, PcKeyForChar(front.ch));
       return true;
-    }
+    case Utf8Front::Kind::Invalid:
+      Take(front.length, std::nullopt);
+      return true;
+    case Utf8Front::Kind::Incomplete:
+      if (!flush) return false;
+      Take(front.length, std::nullopt);
+      return true;
   }
-  if (have < length) {
-    if (!flush) return false;
-    Take(have, std::nullopt);
-    return true;
-  }
-  char32_t ch = static_cast<char32_t>(lead & (0x7F >> length));
-  for (size_t i = 1; i < length; ++i) {
-    ch = (ch << 6) | static_cast<char32_t>(Byte(pending_, i) & 0x3F);
-  }
-  Take(length, PcKeyForChar(ch));
   return true;
 }
 
 void KeyDecoder::Take(size_t length, std::optional<PcKey> key) {
   pending_.erase(0, length);
   fromC1_ = false;
-  if (key && keys_.size() < kMaxPendingKeys) keys_.push_back(*key);
+  if (key && keys_.size() < kTypeAheadLimit) keys_.push_back(*key);
 }
 
 void KeyDecoder::ReportKeys(bool on) {

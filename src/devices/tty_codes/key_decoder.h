@@ -49,10 +49,6 @@ struct TerminalReplies {
 
 class KeyDecoder {
  public:
-  // The keys decoded and not yet taken are at most this many: type-ahead
-  // beyond them is dropped (the PC's keyboard buffer holds 15).
-  static constexpr size_t kMaxPendingKeys = 256;
-
   // `escDelay` in seconds; `utf8` false: bytes from 128 up are no characters
   // (they are dropped) and only ASCII is typed.
   explicit KeyDecoder(double escDelay, bool utf8 = true);
@@ -67,7 +63,7 @@ class KeyDecoder {
   void Feed(std::string_view bytes, double now);
 
   // The next key by `now`, in the order typed; first delivers what has waited
-  // the Esc delay.
+  // the Esc delay. Keys not taken wait up to kTypeAheadLimit; more are dropped.
   std::optional<PcKey> Next(double now);
 
   // When what waits is due if no more bytes come: kForever when nothing waits.

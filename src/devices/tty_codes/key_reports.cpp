@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/ui_keys.h"
-#include "devices/tty_codes/keymap.h"
+#include "console/pc_keys.h"
 
 namespace kelvara {
 
@@ -50,115 +48,106 @@ Fields ParseFields(std::string_view params) {
 constexpr uint32_t kShiftBit = 1, kAltBit = 2, kCtrlBit = 4, kCapsLockBit = 64, kNumLockBit = 128;
 constexpr uint32_t kRelease = 3, kRepeat = 2;
 
-// The keys by the protocol's numbers: what the browser calls them, the text a
-// keypad key types with Num Lock on.
+using Kind = KeyPress::Kind;
+
+constexpr KeyPress Named(PcNamedKey key) {
+  return {.kind = Kind::Named, .named = key};
+}
+// A key of the number pad that types its digit: the terminal reports the
+// cursor keys it shares a key with by numbers of their own, so Num Lock is on.
+constexpr KeyPress PadDigit(char digit) {
+  return {
+      .kind = Kind::Pad, .place = digit, .typed = static_cast<char32_t>(digit), .padDigits = true};
+}
+// A sign of the number pad: no place of the main block, only what it types.
+constexpr KeyPress PadSign(char sign) {
+  return {.kind = Kind::Main, .typed = static_cast<char32_t>(sign)};
+}
+constexpr KeyPress kModifier{.kind = Kind::Modifier};
+
+// The keys by the protocol's numbers, those that are no character.
 struct NumberedKey {
   uint32_t number;
-  std::string_view code;
-  std::string_view text = "";
+  KeyPress key;
 };
 constexpr NumberedKey kNumberedKeys[] = {
-    {27, "Escape"},
-    {13, "Enter"},
-    {9, "Tab"},
-    {127, "Backspace"},
-    {8, "Backspace"},
-    {57399, "Numpad0", "0"},
-    {57400, "Numpad1", "1"},
-    {57401, "Numpad2", "2"},
-    {57402, "Numpad3", "3"},
-    {57403, "Numpad4", "4"},
-    {57404, "Numpad5", "5"},
-    {57405, "Numpad6", "6"},
-    {57406, "Numpad7", "7"},
-    {57407, "Numpad8", "8"},
-    {57408, "Numpad9", "9"},
-    {57409, "NumpadDecimal", "."},
-    {57410, "NumpadDivide", "/"},
-    {57411, "NumpadMultiply", "*"},
-    {57412, "NumpadSubtract", "-"},
-    {57413, "NumpadAdd", "+"},
-    {57414, "NumpadEnter"},
-    {57415, "NumpadEqual", "="},
-    {57417, "ArrowLeft"},
-    {57418, "ArrowRight"},
-    {57419, "ArrowUp"},
-    {57420, "ArrowDown"},
-    {57421, "PageUp"},
-    {57422, "PageDown"},
-    {57423, "Home"},
-    {57424, "End"},
-    {57425, "Insert"},
-    {57426, "Delete"},
-    {57441, "ShiftLeft"},
-    {57442, "ControlLeft"},
-    {57443, "AltLeft"},
-    {57447, "ShiftRight"},
-    {57448, "ControlRight"},
-    {57449, "AltRight"},
+    {27, Named(PcNamedKey::Escape)},
+    {13, Named(PcNamedKey::Enter)},
+    {9, Named(PcNamedKey::Tab)},
+    {127, Named(PcNamedKey::Backspace)},
+    {8, Named(PcNamedKey::Backspace)},
+    {57399, PadDigit('0')},
+    {57400, PadDigit('1')},
+    {57401, PadDigit('2')},
+    {57402, PadDigit('3')},
+    {57403, PadDigit('4')},
+    {57404, PadDigit('5')},
+    {57405, PadDigit('6')},
+    {57406, PadDigit('7')},
+    {57407, PadDigit('8')},
+    {57408, PadDigit('9')},
+    {57409, PadDigit('.')},
+    {57410, PadSign('/')},
+    {57411, PadSign('*')},
+    {57412, PadSign('-')},
+    {57413, PadSign('+')},
+    {57414, Named(PcNamedKey::Enter)},
+    {57415, PadSign('=')},
+    {57417, Named(PcNamedKey::Left)},
+    {57418, Named(PcNamedKey::Right)},
+    {57419, Named(PcNamedKey::Up)},
+    {57420, Named(PcNamedKey::Down)},
+    {57421, Named(PcNamedKey::PageUp)},
+    {57422, Named(PcNamedKey::PageDown)},
+    {57423, Named(PcNamedKey::Home)},
+    {57424, Named(PcNamedKey::End)},
+    {57425, Named(PcNamedKey::Insert)},
+    {57426, Named(PcNamedKey::Delete)},
+    {57441, kModifier},  // left Shift, Ctrl, Alt
+    {57442, kModifier},
+    {57443, kModifier},
+    {57447, kModifier},  // right Shift, Ctrl, Alt
+    {57448, kModifier},
+    {57449, kModifier},
 };
 // Esc [ number ~
-constexpr NumberedKey kTildeKeys[] = {
-    {2, "Insert"}, {3, "Delete"}, {5, "PageUp"}, {6, "PageDown"}, {7, "Home"}, {8, "End"},
-    {11, "F1"},    {12, "F2"},    {13, "F3"},    {14, "F4"},      {15, "F5"},  {17, "F6"},
-    {18, "F7"},    {19, "F8"},    {20, "F9"},    {21, "F10"},     {23, "F11"}, {24, "F12"},
+struct TildeKey {
+  uint32_t number;
+  PcNamedKey key;
+};
+constexpr TildeKey kTildeKeys[] = {
+    {2, PcNamedKey::Insert},   {3, PcNamedKey::Delete}, {5, PcNamedKey::PageUp},
+    {6, PcNamedKey::PageDown}, {7, PcNamedKey::Home},   {8, PcNamedKey::End},
+    {11, PcNamedKey::F1},      {12, PcNamedKey::F2},    {13, PcNamedKey::F3},
+    {14, PcNamedKey::F4},      {15, PcNamedKey::F5},    {17, PcNamedKey::F6},
+    {18, PcNamedKey::F7},      {19, PcNamedKey::F8},    {20, PcNamedKey::F9},
+    {21, PcNamedKey::F10},     {23, PcNamedKey::F11},   {24, PcNamedKey::F12},
 };
 // Esc [ 1 ; modifiers final, and Esc O modifiers final (where R is F3: in a
 // control sequence it is the cursor position report).
 struct LetterKey {
   char final;
-  std::string_view code;
+  PcNamedKey key;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', "ArrowUp"}, {'B', "ArrowDown"}, {'C', "ArrowRight"}, {'D', "ArrowLeft"}, {'H', "Home"},
-    {'F', "End"},     {'P', "F1"},        {'Q', "F2"},         {'S', "F4"},
+    {'A', PcNamedKey::Up},   {'B', PcNamedKey::Down}, {'C', PcNamedKey::Right},
+    {'D', PcNamedKey::Left}, {'H', PcNamedKey::Home}, {'F', PcNamedKey::End},
+    {'P', PcNamedKey::F1},   {'Q', PcNamedKey::F2},   {'S', PcNamedKey::F4},
 };
 
-bool IsModifierKey(std::string_view code) {
-  return IsModifierAlone(code);
-}
-
-// The browser's name for the key that types `ch` on a PC keyboard's US layout,
-// for the keys whose place counts (letters and the digit row with Ctrl and
-// Alt); "" for the others, which count by what they type.
-std::string PlaceOf(char32_t ch) {
-  if (ch >= 'a' && ch <= 'z') return std::string("Key") + static_cast<char>(ch - 32);
-  if (ch >= 'A' && ch <= 'Z') return std::string("Key") + static_cast<char>(ch);
-  if (ch >= '0' && ch <= '9') return std::string("Digit") + static_cast<char>(ch);
-  if (ch == '-') return "Minus";
-  if (ch == '=') return "Equal";
-  if (ch == ' ') return "Space";
-  return "";
-}
-
-// The PC's shift bits for the protocol's modifiers.
-uint8_t ProtocolShifts(uint32_t modifiers) {
-  unsigned bits = 0;
-  if (modifiers & kShiftBit) bits |= kLeftShift;
-  if (modifiers & kCtrlBit) bits |= kCtrl;
-  if (modifiers & kAltBit) bits |= kAlt;
-  if (modifiers & kNumLockBit) bits |= kNumLock;
-  if (modifiers & kCapsLockBit) bits |= kCapsLock;
-  return static_cast<uint8_t>(bits);
-}
-
-// The press for a key by its browser name and what it types, with the
-// protocol's modifiers and event. A release gives none, and so does a repeat
-// of a modifier held alone (its press has ended the Pause already); a repeat
-// of any other key is a press, as the PC's keys repeat.
-std::optional<PcKey> Press(std::string_view code, std::string_view text, uint32_t modifiers,
-                           uint32_t event) {
+// The press for a key with the protocol's modifiers and event. A release
+// gives none, and so does a repeat of a modifier held alone (its press has
+// ended the Pause already); a repeat of any other key is a press, as the PC's
+// keys repeat.
+std::optional<PcKey> Press(KeyPress key, uint32_t modifiers, uint32_t event) {
   if (event == kRelease) return std::nullopt;
-  if (event == kRepeat && IsModifierKey(code)) return std::nullopt;
-  UiKeyPress press;
-  press.code = code;
-  press.key = text;
-  press.shift = (modifiers & kShiftBit) != 0;
-  press.alt = (modifiers & kAltBit) != 0;
-  press.ctrl = (modifiers & kCtrlBit) != 0;
-  press.capsLock = (modifiers & kCapsLockBit) != 0;
-  press.numLock = (modifiers & kNumLockBit) != 0;
-  return PcKeyForUiKey(press);
+  if (event == kRepeat && key.kind == Kind::Modifier) return std::nullopt;
+  key.held.shift = (modifiers & kShiftBit) != 0;
+  key.held.alt = (modifiers & kAltBit) != 0;
+  key.held.ctrl = (modifiers & kCtrlBit) != 0;
+  key.locks = static_cast<uint8_t>(((modifiers & kCapsLockBit) ? kCapsLock : 0) |
+                                   ((modifiers & kNumLockBit) ? kNumLock : 0));
+  return PcKeyFor(key);
 }
 
 // A key that types a character: `key` as the layout has it unshifted,
@@ -170,46 +159,33 @@ std::optional<PcKey> TextPress(char32_t key, char32_t shifted, char32_t base, ui
       (key >= 0xD800 && key <= 0xDFFF) || (key >= 0xE000 && key <= 0xF8FF)) {
     return std::nullopt;  // no character: a control, or a key number of the protocol's own
   }
+  // What it typed: the shifted key with Shift, letters with Caps Lock (the
+  // terminal tells the shifted key only with Shift).
   const bool shift = (modifiers & kShiftBit) != 0;
-  const bool ctrl = (modifiers & kCtrlBit) != 0;
-  const bool alt = (modifiers & kAltBit) != 0;
-  // Ctrl with the keys that give the PC's other control codes, as a terminal
-  // types them without the protocol.
-  if (ctrl && !alt && event != kRelease) {
-    static constexpr struct {
-      char32_t key;
-      char32_t control;
-    } kControls[] = {{'2', 0}, {'@', 0}, {' ', 0}, {'\\', 28}, {']', 29}, {'6', 30}, {'-', 31}};
-    for (const auto& c : kControls) {
-      if (key == c.key) {
-        std::optional<PcKey> k = PcKeyForChar(c.control);
-        if (k) k->shifts = ProtocolShifts(modifiers);
-        return k;
-      }
-    }
-  }
-  char32_t typed = shift && shifted != 0 ? shifted : key;
-  // Letters with Caps Lock (the terminal tells the shifted key only with Shift).
   const bool caps = (modifiers & kCapsLockBit) != 0;
+  char32_t typed = shift && shifted != 0 ? shifted : key;
   if (typed >= 'a' && typed <= 'z' && (caps != (shift && shifted == 0))) typed -= 32;
   if (typed >= 'A' && typed <= 'Z' && caps && shift && shifted != 0) typed += 32;
-  const std::string place = PlaceOf(base != 0 ? base : key);
-  std::string text;
-  AppendUtf8(text, typed);
-  return Press(place, text, modifiers, event);
+  const KeyPress press{
+      .kind = Kind::Main, .place = PlaceOfCharacter(base != 0 ? base : key).place, .typed = typed};
+  return Press(press, modifiers, event);
 }
 
-std::optional<PcKey> NamedPress(std::string_view code, const Fields& f,
-                                std::string_view text = "") {
-  const uint32_t modifiers = f.n[1][0] > 0 ? f.n[1][0] - 1 : 0;
-  const uint32_t event = f.n[1][1] > 0 ? f.n[1][1] : 1;
-  return Press(code, text, modifiers, event);
+uint32_t Modifiers(const Fields& f) {
+  return f.n[1][0] > 0 ? f.n[1][0] - 1 : 0;
+}
+uint32_t Event(const Fields& f) {
+  return f.n[1][1] > 0 ? f.n[1][1] : 1;
+}
+
+std::optional<PcKey> NamedPress(PcNamedKey key, const Fields& f) {
+  return Press(Named(key), Modifiers(f), Event(f));
 }
 
 ReportedKey LetterReport(const Fields& f, char final, bool ss3) {
-  if (ss3 && final == 'R') return {true, NamedPress("F3", f)};
+  if (ss3 && final == 'R') return {true, NamedPress(PcNamedKey::F3, f)};
   for (const LetterKey& k : kLetterKeys) {
-    if (k.final == final) return {true, NamedPress(k.code, f)};
+    if (k.final == final) return {true, NamedPress(k.key, f)};
   }
   if (final == 'E') return {true, std::nullopt};  // the keypad's middle key without Num Lock
   return {};
@@ -222,24 +198,16 @@ ReportedKey DecodeKeyReport(std::string_view params, char final) {
   if (final == 'u') {
     if (!f.valid) return {params.empty() || (params[0] >= '0' && params[0] <= '9'), std::nullopt};
     const uint32_t number = f.n[0][0];
-    const uint32_t modifiers = f.n[1][0] > 0 ? f.n[1][0] - 1 : 0;
-    const uint32_t event = f.n[1][1] > 0 ? f.n[1][1] : 1;
     for (const NumberedKey& k : kNumberedKeys) {
-      if (k.number != number) continue;
-      if (k.text.empty()) return {true, Press(k.code, k.text, modifiers, event)};
-      // The keypad's digits and signs: the terminal has told them from the
-      // keys they share (Num Lock is on); the shift state is as it said.
-      std::optional<PcKey> key = Press(k.code, k.text, modifiers | kNumLockBit, event);
-      if (key) key->shifts = ProtocolShifts(modifiers);
-      return {true, key};
+      if (k.number == number) return {true, Press(k.key, Modifiers(f), Event(f))};
     }
-    return {true, TextPress(number, f.n[0][1], f.n[0][2], modifiers, event)};
+    return {true, TextPress(number, f.n[0][1], f.n[0][2], Modifiers(f), Event(f))};
   }
   if (!f.valid) return {};
   if (final == '~') {
     if (f.count > 2) return {};
-    for (const NumberedKey& k : kTildeKeys) {
-      if (k.number == f.n[0][0]) return {true, NamedPress(k.code, f)};
+    for (const TildeKey& k : kTildeKeys) {
+      if (k.number == f.n[0][0]) return {true, NamedPress(k.key, f)};
     }
     return {};
   }

@@ -6,11 +6,11 @@
 //   Esc [ key[:shifted[:base]] ; modifiers[:event] [; text] u
 //   Esc [ number ; modifiers[:event] ~        (Insert, Delete, PageUp, F5...)
 //   Esc [ 1 ; modifiers[:event] A..D H F P Q S (the arrows, Home, End, F1 F2 F4)
-// This turns a report into the press a PC keyboard gives, through the browser
-// key table (the keys are named as a browser names them), so both devices type
-// the same presses for the same keys. Also the older form of a modified key
-// that some terminals send with SS3, Esc O modifiers final (Esc O 2 P for
-// Shift+F1). Pure functions: no terminal needed.
+// This says which key of the PC a report's number is, with the modifiers and
+// locks it reports, and the PC's table (console/pc_keys.h) gives the press, as
+// it does for every device. Also the older form of a modified key that some
+// terminals send with SS3, Esc O modifiers final (Esc O 2 P for Shift+F1).
+// Pure functions: no terminal needed.
 #pragma once
 
 #include <optional>

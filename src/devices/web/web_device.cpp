@@ -107,7 +107,7 @@ void WebDevice::Play(const Sound& sound) {
 WebDevice::PressKind WebDevice::Press(const UiKeyPress& press) {
   const std::optional<PcKey> key = PcKeyForUiKey(press);
   if (!key) return PressKind::None;
-  keys_.push_back(*key);
+  if (keys_.size() < kTypeAheadLimit) keys_.push_back(*key);
   return key->modifierAlone ? PressKind::ModifierAlone : PressKind::Key;
 }
 

@@ -11,10 +11,6 @@ namespace kelvara {
 
 namespace {
 
-// Keys read and not yet taken, at the most: type-ahead beyond them is dropped
-// (the PC's own keyboard buffer holds 15).
-constexpr size_t kMaxPendingKeys = 256;
-
 ConsoleKeyEvent FromRecord(const KEY_EVENT_RECORD& record) {
   ConsoleKeyEvent event;
   event.keyDown = record.bKeyDown != 0;
@@ -30,7 +26,7 @@ ConsoleKeyEvent FromRecord(const KEY_EVENT_RECORD& record) {
 
 void WindowsConsoleDevice::Impl::Push(const PcKey& key) {
   const std::lock_guard<std::mutex> lock(keysMutex);
-  if (keys.size() < kMaxPendingKeys) keys.push_back(key);
+  if (keys.size() < kTypeAheadLimit) keys.push_back(key);
 }
 
 std::optional<PcKey> WindowsConsoleDevice::Impl::TakeKey() {

@@ -7,14 +7,18 @@ namespace kelvara {
 namespace {
 
 using namespace console_input;
+using Kind = KeyPress::Kind;
 
-// The shift bits of the modifiers and locks an event reports. The state does
-// not tell the left Shift from the right one: Shift counts as the left one.
-uint8_t ShiftsHeld(uint32_t state) {
+// The modifiers an event reports held. The state does not tell the left Shift
+// from the right one (the press counts it as the left one); AltGr is reported
+// as Ctrl and Alt together.
+HeldModifiers Held(uint32_t state) {
+  return {(state & kShiftPressed) != 0, (state & (kLeftCtrlPressed | kRightCtrlPressed)) != 0,
+          (state & (kLeftAltPressed | kRightAltPressed)) != 0};
+}
+
+uint8_t Locks(uint32_t state) {
   int bits = 0;
-  if (state & kShiftPressed) bits |= kLeftShift;
-  if (state & (kLeftCtrlPressed | kRightCtrlPressed)) bits |= kCtrl;
-  if (state & (kLeftAltPressed | kRightAltPressed)) bits |= kAlt;
   if (state & kScrollLockOn) bits |= kScrollLock;
   if (state & kNumLockOn) bits |= kNumLock;
   if (state & kCapsLockOn) bits |= kCapsLock;
@@ -59,15 +63,24 @@ std::optional<PcNamedKey> NamedKeyFor(uint16_t vk) {
     case kVkTab:
       return PcNamedKey::Tab;
     default:
-      return std::nullopt;
+      break;
   }
+  if (vk >= kVkF1 && vk <= kVkF12) return FunctionKey(vk - kVkF1 + 1);
+  return std::nullopt;
 }
 
-// The key of the PC's digit row a virtual key is, for Alt: '1'..'0', '-', '='.
-char DigitRowKey(uint16_t vk) {
+// The place of a key of the main block, as the layout names it: the letter of
+// a letter key (whatever its place), the digit row and the blank by their
+// virtual keys; a control character the layout gives with Ctrl (Ctrl+[ and the
+// like) names the key it comes from. 0 for the other keys, which count by what
+// they type.
+char PlaceOf(uint16_t vk, char16_t ch, bool ctrl) {
+  if (vk >= kVkA && vk <= kVkZ) return static_cast<char>(vk - kVkA + 'a');
+  if (ctrl && ch >= 27 && ch <= 31) return CtrlPlaceOf(static_cast<uint8_t>(ch));
   if (vk >= kVk0 && vk <= kVk0 + 9) return static_cast<char>(vk);
   if (vk == kVkOemMinus) return '-';
   if (vk == kVkOemPlus) return '=';
+  if (vk == kVkSpace) return ' ';
   return 0;
 }
 
@@ -79,49 +92,26 @@ bool WholeCharacter(char16_t ch) {
 }  // namespace
 
 std::optional<PcKey> PcKeyForConsole(const ConsoleKeyEvent& event) {
-  const uint8_t shifts = ShiftsHeld(event.controlKeyState);
   const uint16_t vk = event.virtualKey;
   const char16_t ch = event.unicodeChar;
+  KeyPress press{.typed = WholeCharacter(ch) ? ch : char32_t{0},
+                 .held = Held(event.controlKeyState),
+                 .locks = Locks(event.controlKeyState)};
   if (!event.keyDown) {
     // Alt held while digits are typed on the number pad: the character comes
     // with the release of Alt.
-    if (vk == kVkMenu && ch != 0 && WholeCharacter(ch)) return TypedCharacterPress(ch, shifts);
-    return std::nullopt;
+    if (vk != kVkMenu || press.typed == 0) return std::nullopt;
+    press.kind = Kind::Character;
+  } else if (IsModifierKey(vk)) {
+    press.kind = Kind::Modifier;
+  } else if (const std::optional<PcNamedKey> named = NamedKeyFor(vk)) {
+    press.kind = Kind::Named;
+    press.named = *named;
+  } else {
+    press.kind = Kind::Main;
+    press.place = PlaceOf(vk, ch, press.held.ctrl && !press.held.alt);
   }
-  if (IsModifierKey(vk)) return PcKey{0, 0, shifts, true};
-  const bool ctrl = (event.controlKeyState & (kLeftCtrlPressed | kRightCtrlPressed)) != 0;
-  const bool alt = (event.controlKeyState & (kLeftAltPressed | kRightAltPressed)) != 0;
-  const HeldModifiers held{(event.controlKeyState & kShiftPressed) != 0, ctrl, alt};
-  // AltGr (Ctrl and Alt together) typing a character: the character counts.
-  if (ctrl && alt && ch >= ' ' && ch != 127 && WholeCharacter(ch)) {
-    return TypedCharacterPress(ch, shifts);
-  }
-  if (vk >= kVkF1 && vk <= kVkF12) return FunctionKeyPress(vk - kVkF1 + 1, held, shifts);
-  if (const std::optional<PcNamedKey> named = NamedKeyFor(vk)) {
-    return NamedKeyPress(*named, held, shifts);
-  }
-  if (vk == kVkSpace) return PcKey{' ', 57, shifts};
-  const bool letter = vk >= kVkA && vk <= kVkZ;
-  if (alt && !ctrl) {
-    // Alt with a letter or the digit row: no character, the key's scan code.
-    if (letter) return PcKey{0, LetterScan(static_cast<char>(vk)), shifts};
-    if (const uint8_t scan = AltDigitRowScan(DigitRowKey(vk))) return PcKey{0, scan, shifts};
-    return std::nullopt;
-  }
-  if (ctrl && !alt) {
-    // Ctrl with a letter: codes 1-26; Ctrl+2 is the PC's code 0.
-    if (letter) {
-      return PcKey{static_cast<uint8_t>(vk - kVkA + 1), LetterScan(static_cast<char>(vk)), shifts};
-    }
-    // The other control characters the layout gives with Ctrl (Ctrl+[, Ctrl+\,
-    // Ctrl+], Ctrl+6, Ctrl+-), and Ctrl+2, which gives none.
-    const uint8_t code = vk == kVk2 ? 0 : ch >= 27 && ch <= 31 ? static_cast<uint8_t>(ch) : 0xFF;
-    std::optional<PcKey> key = CtrlCharacterPress(code);
-    if (key) key->shifts = shifts;
-    return key;
-  }
-  if (!WholeCharacter(ch)) return std::nullopt;
-  return TypedCharacterPress(ch, shifts);
+  return PcKeyFor(press);
 }
 
 int PressCount(const ConsoleKeyEvent& event) {

@@ -1,11 +1,11 @@
-// The one table of Windows console key events to PC keys. ReadConsoleInputW
-// reports every press and release of every key as a key event: the virtual key
-// (which key it means), the scan code (where it is), the character it types
-// under the keyboard layout (AltGr and dead keys already applied) and the
-// modifier and lock states. This turns one event into what a PC keyboard
-// reports (character code, scan code, shift bits), a lone Shift, Ctrl or Alt
-// included. Pure data and functions: no Windows header, so it is tested on any
-// system.
+// Windows console key events as PC keys. ReadConsoleInputW reports every press
+// and release of every key as a key event: the virtual key (which key it
+// means), the scan code (where it is), the character it types under the
+// keyboard layout (AltGr and dead keys already applied) and the modifier and
+// lock states. This says which key of the PC one event is, with what held, and
+// the PC's table (console/pc_keys.h) gives what a PC keyboard reports for it
+// (character code, scan code, shift bits), a lone Shift, Ctrl or Alt included.
+// Pure data and functions: no Windows header, so it is tested on any system.
 #pragma once
 
 #include <cstdint>
