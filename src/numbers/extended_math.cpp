@@ -29,6 +29,7 @@
 #include <optional>
 
 #include "numbers/two_over_pi.h"
+#include "numbers/word_arithmetic.h"
 
 namespace kelvara {
 
@@ -54,22 +55,20 @@ using accurate::Function;
 using accurate::Operand;
 using accurate::u128;
 using accurate::Wide;
+using words::Bits128;
+using words::Bits64;
+using words::CompareWords;
+using words::Hi;
+using words::Join;
+using words::Lo;
+using words::MulWord;
+using words::SubtractWords;
 
 constexpr uint64_t kTopBit = uint64_t{1} << 63;
 constexpr u128 kOne = u128{1} << 127;  // 1 in Q1.127
 // The words of fraction the accurate evaluation starts with; it doubles them
 // until the rounding is decided.
 constexpr int kFirstAccurateWords = 4;
-
-constexpr u128 Join(uint64_t hi, uint64_t lo) {
-  return (u128{hi} << 64) | lo;
-}
-constexpr uint64_t Hi(u128 v) {
-  return static_cast<uint64_t>(v >> 64);
-}
-constexpr uint64_t Lo(u128 v) {
-  return static_cast<uint64_t>(v);
-}
 
 int Clz(u128 v) {  // v != 0
   return Hi(v) != 0 ? std::countl_zero(Hi(v)) : 64 + std::countl_zero(Lo(v));
@@ -113,52 +112,6 @@ Wide FromProduct(U256 p, int shift) {
 // A wide value as Q1.127 (truncated); it must be below 2.
 u128 ToFixed(Wide w) {
   return w.e >= 0 ? w.m : -w.e >= 128 ? 0 : w.m >> -w.e;
-}
-
-// ---------------------------------------------------------------------------
-// Multi-word integers, least significant word first, for the reductions.
-
-uint64_t Word(const uint64_t* a, int n, int i) {
-  return i >= 0 && i < n ? a[i] : 0;
-}
-
-// Bits pos .. pos + 63 of a (bits outside it are 0).
-uint64_t Get64(const uint64_t* a, int n, int pos) {
-  const int w = pos >= 0 ? pos / 64 : -((63 - pos) / 64);
-  const int b = pos - 64 * w;
-  if (b == 0) return Word(a, n, w);
-  return (Word(a, n, w) >> b) | (Word(a, n, w + 1) << (64 - b));
-}
-
-u128 Get128(const uint64_t* a, int n, int pos) {
-  return Join(Get64(a, n, pos + 64), Get64(a, n, pos));
-}
-
-// out[0..n] = a[0..n-1] * b.
-void MulWord(const uint64_t* a, int n, uint64_t b, uint64_t* out) {
-  uint64_t carry = 0;
-  for (int i = 0; i < n; ++i) {
-    const u128 p = u128{a[i]} * b + carry;
-    out[i] = Lo(p);
-    carry = Hi(p);
-  }
-  out[n] = carry;
-}
-
-int CompareWords(const uint64_t* a, const uint64_t* b, int n) {
-  for (int i = n - 1; i >= 0; --i)
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  return 0;
-}
-
-// a -= b (a >= b).
-void SubtractWords(uint64_t* a, const uint64_t* b, int n) {
-  uint64_t borrow = 0;
-  for (int i = 0; i < n; ++i) {
-    const uint64_t d = a[i] - b[i] - borrow;
-    borrow = (a[i] < b[i] || (a[i] == b[i] && borrow != 0)) ? 1 : 0;
-    a[i] = d;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -383,10 +336,10 @@ Reduced Reduce(const Operand& x) {
   // |x| 2/pi = product 2^-point, modulo 4. The bits of 2/pi past the window
   // add less than 2^-254 (x below 2^(e + 1) times less than 2^(1 - start - 320)).
   const int point = 382 + start - x.e;
-  int quadrant = static_cast<int>(Get64(product, kWords, point) & 3);
+  int quadrant = static_cast<int>(Bits64(product, kWords, point) & 3);
   // The fraction, moved up to the top of the words (point <= 384: exact).
   uint64_t f[kWords];
-  for (int i = 0; i < kWords; ++i) f[i] = Get64(product, kWords, 64 * i - (64 * kWords - point));
+  for (int i = 0; i < kWords; ++i) f[i] = Bits64(product, kWords, 64 * i - (64 * kWords - point));
   bool negative = false;
   if ((f[kWords - 1] & kTopBit) != 0) {  // f >= 1/2: the next quadrant, f - 1
     quadrant = (quadrant + 1) & 3;
@@ -401,7 +354,7 @@ Reduced Reduce(const Operand& x) {
   while (top >= 0 && f[top] == 0) --top;
   if (top < 0) return {quadrant, false, {}, kUnbounded};
   const int lead = 64 * top + 63 - std::countl_zero(f[top]);  // f's top bit
-  const Wide frac = {lead - 64 * kWords, Get128(f, kWords, lead - 127)};
+  const Wide frac = {lead - 64 * kWords, Bits128(f, kWords, lead - 127)};
   // frac.m is within 1 unit of f's bits (cut) plus 2^-254 from the window's
   // end, 2^(-127 - frac.e) units; too close to a multiple of pi/2, unbounded.
   const int loss = -127 - frac.e;
@@ -447,8 +400,8 @@ Approximation ExpFast(const Operand& op) {
     SubtractWords(xs, kln2, 4);
   }
   // |r| = rHigh + rLow: its top 127 fraction bits (Q1.127) and the 65 below.
-  const u128 rHigh = Get128(xs, 4, 65);
-  const u128 rLow = Get128(xs, 4, 0) & ((u128{1} << 65) - 1);  // units of 2^-192
+  const u128 rHigh = Bits128(xs, 4, 65);
+  const u128 rLow = Bits128(xs, 4, 0) & ((u128{1} << 65) - 1);  // units of 2^-192
   // x = +-(k ln 2 + r) or +-(k ln 2 - r)
   const bool rNegative = below != op.negative;
   // e^(rHigh + rLow) = e^rHigh + rLow within rLow (e^rHigh - 1) + rLow^2 <
