@@ -58,6 +58,7 @@ using accurate::Wide;
 using words::Bits128;
 using words::Bits64;
 using words::CompareWords;
+using words::CountLeadingZeros;
 using words::Hi;
 using words::Join;
 using words::Lo;
@@ -69,10 +70,6 @@ constexpr u128 kOne = u128{1} << 127;  // 1 in Q1.127
 // The words of fraction the accurate evaluation starts with; it doubles them
 // until the rounding is decided.
 constexpr int kFirstAccurateWords = 4;
-
-int Clz(u128 v) {  // v != 0
-  return Hi(v) != 0 ? std::countl_zero(Hi(v)) : 64 + std::countl_zero(Lo(v));
-}
 
 struct U256 {
   u128 hi, lo;
@@ -95,7 +92,7 @@ u128 MulQ(u128 a, u128 b) {
 
 // A Q1.127 value (not 0) as a wide value.
 Wide FromFixed(u128 v) {
-  const int lz = Clz(v);
+  const int lz = CountLeadingZeros(v);
   return {-lz, v << lz};
 }
 
@@ -103,7 +100,7 @@ Wide FromFixed(u128 v) {
 // any, leave it odd (within one unit of the product either way).
 Wide FromProduct(U256 p, int shift) {
   if (p.hi == 0) return {};  // not reached: the operands are at least 1/2
-  const int lz = Clz(p.hi);
+  const int lz = CountLeadingZeros(p.hi);
   const u128 m = lz == 0 ? p.hi : (p.hi << lz) | (p.lo >> (128 - lz));
   const bool rest = (p.lo << lz) != 0;
   return {shift + 1 - lz, m | (rest ? 1 : 0)};
@@ -136,41 +133,12 @@ Kind Classify(ExtendedBits x, Operand& op) {
   return Kind::Finite;
 }
 
-ExtendedBits Quiet(ExtendedBits nan) {
-  nan.significand |= kTopBit >> 1;
-  return nan;
-}
-// The not-a-number an invalid operation gives.
-constexpr ExtendedBits kDefaultNaN =
-    ExtendedBits::Make(true, ExtendedBits::kMaxExponent, 0xC000000000000000);
 constexpr ExtendedBits kOneBits = ExtendedBits::Make(false, ExtendedBits::kBias, kTopBit);
-
-ExtendedBits Infinity(bool negative) {
-  return ExtendedBits::Make(negative, ExtendedBits::kMaxExponent, kTopBit);
-}
 
 // The value m * 2^(e - 127) rounded to nearest, ties to even, to a normal or
 // denormal extended value, or to infinity.
-ExtendedBits Round(bool negative, Wide w) {
-  int field = w.e + ExtendedBits::kBias;
-  if (field >= ExtendedBits::kMaxExponent) return Infinity(negative);
-  const int shift = field >= 1 ? 64 : 65 - field;  // bits of m below the last place
-  uint64_t sig = 0;
-  if (shift == 128) {
-    sig = w.m > kOne ? 1 : 0;  // m 2^-128 lies in [1/2, 1)
-  } else if (shift < 128) {
-    sig = static_cast<uint64_t>(w.m >> shift);
-    const u128 rest = w.m & ((u128{1} << shift) - 1);
-    const u128 half = u128{1} << (shift - 1);
-    if (rest > half || (rest == half && (sig & 1) != 0)) {
-      if (++sig == 0) {  // carried out of the significand
-        sig = kTopBit;
-        if (++field >= ExtendedBits::kMaxExponent) return Infinity(negative);
-      }
-    }
-  }
-  if (field < 1) field = (sig & kTopBit) != 0 ? 1 : 0;
-  return ExtendedBits::Make(negative, field, sig);
+constexpr ExtendedBits Round(bool negative, Wide w) {
+  return RoundToExtended(negative, w.e + ExtendedBits::kBias, w.m);
 }
 
 // ---------------------------------------------------------------------------
@@ -481,18 +449,19 @@ Approximation AtanFast(const Operand& op) {
 // evaluate, which `op` then holds.
 std::optional<ExtendedBits> WithoutEvaluating(Function f, ExtendedBits x, Operand& op) {
   const Kind kind = Classify(x, op);
-  if (kind == Kind::NaN) return Quiet(x);
-  if (kind == Kind::Invalid) return kDefaultNaN;
+  if (kind == Kind::NaN) return x.Quieted();
+  if (kind == Kind::Invalid) return ExtendedBits::DefaultNaN();
   switch (f) {
     case Function::Exp:
       if (kind == Kind::Infinite) return op.negative ? ExtendedBits{} : x;
       if (kind == Kind::Zero) return kOneBits;
       if (op.e < -66) return kOneBits;  // |x| < 2^-66: e^x rounds to 1
-      if (op.e >= 14) return op.negative ? ExtendedBits{} : Infinity(false);  // |x| >= 16384
+      if (op.e >= 14)
+        return op.negative ? ExtendedBits{} : ExtendedBits::Infinity(false);  // |x| >= 16384
       return std::nullopt;
     case Function::Sin:
     case Function::Cos:
-      if (kind == Kind::Infinite) return kDefaultNaN;
+      if (kind == Kind::Infinite) return ExtendedBits::DefaultNaN();
       if (kind == Kind::Zero) return f == Function::Sin ? x : kOneBits;
       return std::nullopt;
     case Function::Atan:

@@ -2,11 +2,13 @@
 // a[0..n-1] holds the integer sum of a[i] 2^(w i) for words of w bits, least
 // significant word first, and reads as 0 past either end. Reading the bits at
 // any position (the reductions, the fixed-point shifts, the table of powers of
-// ten), a product with one word, comparison and subtraction. Everything is
+// ten), a product with one word, comparison and subtraction; and the 128-bit
+// steps of a rounding. Everything is
 // constexpr and inline: the fast evaluations call these in their inner loops,
 // and the powers of ten are worked out with them at compile time.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -23,6 +25,20 @@ constexpr uint64_t Lo(u128 v) {
 }
 constexpr u128 Join(uint64_t hi, uint64_t lo) {
   return (u128{hi} << 64) | lo;
+}
+
+// The zero bits above the top set bit of v (128 for 0).
+constexpr int CountLeadingZeros(u128 v) {
+  return Hi(v) != 0 ? std::countl_zero(Hi(v)) : 64 + std::countl_zero(Lo(v));
+}
+
+// v >> shift (v itself for shift <= 0), every bit shifted out kept as a 1 in the lowest bit,
+// so that a rounding later still sees that the value was above the cut one.
+constexpr u128 ShiftRightJamming(u128 v, int shift) {
+  if (shift <= 0) return v;
+  if (shift >= 128) return v != 0 ? 1 : 0;
+  const u128 lost = v & ((u128{1} << shift) - 1);
+  return (v >> shift) | (lost != 0 ? 1 : 0);
 }
 
 // a[i], and 0 for an i outside 0..n-1.
