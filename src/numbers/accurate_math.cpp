@@ -131,7 +131,7 @@ Bounds Enclose(bool negative, const Fixed& v, int scale, uint64_t error) {
 Wide ToWide(const Fixed& v, int scale) {
   const int lead = v.LeadingBit();
   const int at = lead - 127;
-  u128 m = (u128{v.Bits64(at + 64)} << 64) | v.Bits64(at);
+  u128 m = words::Join(v.Bits64(at + 64), v.Bits64(at));
   if (v.AnyBitBelow(at)) m |= 1;
   return {lead - 64 * v.FractionWords() + scale, m};
 }
@@ -192,13 +192,7 @@ Fixed ReducedWith(const Operand& x, int n, Reduced& red) {
   const int first = std::max(x.e - 64, 1);
   std::vector<uint64_t> product(static_cast<std::size_t>(n) + 1);
   if (!TwoOverPiWindow(first, n, product.data())) TwoOverPiBySeries(first, n, product.data());
-  uint64_t carry = 0;
-  for (int i = 0; i < n; ++i) {
-    const u128 p = u128{product[static_cast<std::size_t>(i)]} * x.sig + carry;
-    product[static_cast<std::size_t>(i)] = static_cast<uint64_t>(p);
-    carry = static_cast<uint64_t>(p >> 64);
-  }
-  product.back() = carry;
+  words::MulWord(product.data(), n, x.sig, product.data());
   const int words = n + 1;
   // |x| 2/pi = product 2^-point modulo 4; the bits of 2/pi past the window add
   // less than 2^(66 - 64 n): 4 units of the n - 1 words of f, which the cut

@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "numbers/fixed_point.h"
+#include "numbers/word_arithmetic.h"
 
 namespace kelvara::accurate {
 
-__extension__ typedef unsigned __int128 u128;
+using words::u128;
 
 // A positive value m 2^(e - 127), m's top bit set. A bound worked out from
 // more bits than m holds keeps the rest in m's last bit (set when any of them

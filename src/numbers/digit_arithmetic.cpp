@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "numbers/bit_cast.h"
+#include "numbers/word_arithmetic.h"
 
 namespace kelvara::digits {
 namespace {
@@ -40,21 +41,8 @@ struct Pow10Table {
 };
 
 // The table is worked out at compile time with plain big integers of 32-bit
-// limbs, least significant first.
+// limbs, least significant first (word_arithmetic.h).
 constexpr int kTableLimbs = 48;  // 1536 bits: holds 10^340 and 2^1504
-
-constexpr u32 LimbAt(const u32* x, int n, int i) {
-  return (i >= 0 && i < n) ? x[i] : 0;
-}
-
-// floor(x / 2^pos) mod 2^64; a negative pos shifts left.
-constexpr u64 Window64(const u32* x, int n, int pos) {
-  const int li = pos >= 0 ? pos / 32 : -((-pos + 31) / 32);
-  const int sh = pos - li * 32;  // 0..31
-  const u64 low = LimbAt(x, n, li) | (u64{LimbAt(x, n, li + 1)} << 32);
-  const u64 high = LimbAt(x, n, li + 2);
-  return (low >> sh) | (sh != 0 ? high << (64 - sh) : 0);
-}
 
 constexpr int BitLength(const u32* x, int n) {
   for (int i = n - 1; i >= 0; --i) {
@@ -68,8 +56,8 @@ constexpr int BitLength(const u32* x, int n) {
 constexpr void StoreEntry(Pow10Table& t, int p, const u32* x, int n, int lsb_exp) {
   const int bits = BitLength(x, n);
   const int i = p - kMinPow10;
-  t.hi[i] = Window64(x, n, bits - 64);
-  t.lo[i] = Window64(x, n, bits - 128);
+  t.hi[i] = words::Bits64(x, n, bits - 64);
+  t.lo[i] = words::Bits64(x, n, bits - 128);
   t.exp[i] = bits - 1 + lsb_exp;
 }
 

@@ -7,21 +7,19 @@ namespace kelvara {
 
 namespace {
 
-using u128 = unsigned __int128;
+using words::u128;
 
-constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
-constexpr uint64_t kQuietBit = uint64_t{1} << 62;
+constexpr uint64_t kIntegerBit = ExtendedBits::kIntegerBit;
+constexpr uint64_t kQuietBit = ExtendedBits::kQuietBit;
 constexpr int kBias = ExtendedBits::kBias;
 constexpr int kMaxExponent = ExtendedBits::kMaxExponent;
-
-// The x87's default NaN ("real indefinite"): what an invalid operation gives.
-constexpr ExtendedBits kDefaultNaN = ExtendedBits::Make(true, kMaxExponent, 0xC000000000000000);
+constexpr ExtendedBits kDefaultNaN = ExtendedBits::DefaultNaN();
 
 constexpr ExtendedBits Infinity(bool negative) {
-  return ExtendedBits::Make(negative, kMaxExponent, kIntegerBit);
+  return ExtendedBits::Infinity(negative);
 }
 constexpr ExtendedBits Zero(bool negative) {
-  return ExtendedBits::Make(negative, 0, 0);
+  return ExtendedBits::Zero(negative);
 }
 
 enum class Kind {
@@ -62,70 +60,27 @@ Parts Unpack(ExtendedBits b) {
   return {Kind::Finite, negative, e, s};
 }
 
-ExtendedBits Quiet(ExtendedBits b) {
-  b.significand |= kQuietBit;
-  return b;
-}
-
 // The NaN an operation with a NaN operand gives (neither operand unsupported).
 ExtendedBits PropagateNaN(const Parts& a, ExtendedBits ab, const Parts& b, ExtendedBits bb) {
-  if (a.kind != Kind::NaN) return Quiet(bb);
-  if (b.kind != Kind::NaN) return Quiet(ab);
+  if (a.kind != Kind::NaN) return bb.Quieted();
+  if (b.kind != Kind::NaN) return ab.Quieted();
   const bool aQuiet = (a.sig & kQuietBit) != 0;
   const bool bQuiet = (b.sig & kQuietBit) != 0;
-  if (aQuiet != bQuiet) return Quiet(aQuiet ? ab : bb);
-  if (a.sig != b.sig) return Quiet(a.sig > b.sig ? ab : bb);
-  return Quiet(a.negative ? bb : ab);
-}
-
-int CountLeadingZeros(u128 m) {
-  const auto high = static_cast<uint64_t>(m >> 64);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<uint64_t>(m));
-}
-
-// m >> shift, with every bit shifted out kept as a 1 in the lowest bit, so that
-// rounding later still sees that the value was above the truncated one.
-u128 ShiftRightJamming(u128 m, int shift) {
-  if (shift <= 0) return m;
-  if (shift >= 128) return m != 0 ? 1 : 0;
-  const u128 lost = m & ((u128{1} << shift) - 1);
-  return (m >> shift) | (lost != 0 ? 1 : 0);
-}
-
-// The value m * 2^(exp - kBias - 127), m with its top bit set and any bits
-// lost before kept in its lowest bit, rounded to the format: to nearest, ties
-// to even, a denormal below the smallest normal exponent, infinity above the
-// largest.
-ExtendedBits RoundAndPack(bool negative, int exp, u128 m) {
-  if (exp < 1) {
-    m = ShiftRightJamming(m, 1 - exp);
-    exp = 0;
-  }
-  auto kept = static_cast<uint64_t>(m >> 64);
-  const auto rest = static_cast<uint64_t>(m);
-  if (rest > kIntegerBit || (rest == kIntegerBit && (kept & 1) != 0)) {
-    ++kept;
-    if (kept == 0) {  // carried out of the significand
-      kept = kIntegerBit;
-      ++exp;
-    } else if (exp == 0 && kept == kIntegerBit) {  // a denormal rounded up to a normal
-      exp = 1;
-    }
-  }
-  if (exp >= kMaxExponent) return Infinity(negative);
-  return ExtendedBits::Make(negative, exp, kept);
+  if (aQuiet != bQuiet) return (aQuiet ? ab : bb).Quieted();
+  if (a.sig != b.sig) return (a.sig > b.sig ? ab : bb).Quieted();
+  return (a.negative ? bb : ab).Quieted();
 }
 
 // The exact value of finite parts in the canonical encoding.
 ExtendedBits Pack(const Parts& p) {
-  return RoundAndPack(p.negative, p.exp, u128{p.sig} << 64);
+  return RoundToExtended(p.negative, p.exp, u128{p.sig} << 64);
 }
 
 // Normalizes m (not zero) so that its top bit is set and rounds it; the value
 // is m * 2^(exp - kBias - 127) before normalizing.
 ExtendedBits NormalizeRoundAndPack(bool negative, int exp, u128 m) {
-  const int shift = CountLeadingZeros(m);
-  return RoundAndPack(negative, exp - shift, m << shift);
+  const int shift = words::CountLeadingZeros(m);
+  return RoundToExtended(negative, exp - shift, m << shift);
 }
 
 // |a| < |b| for finite parts.
@@ -152,7 +107,7 @@ ExtendedBits Add(ExtendedBits ab, ExtendedBits bb, bool subtract) {
   // Both significands at bits 126..63: a carry has room above, and 63 bits
   // below keep everything of b until it is shifted further than that.
   const u128 ma = u128{a.sig} << 63;
-  const u128 mb = ShiftRightJamming(u128{b.sig} << 63, a.exp - b.exp);
+  const u128 mb = words::ShiftRightJamming(u128{b.sig} << 63, a.exp - b.exp);
   if (a.negative == b.negative) return NormalizeRoundAndPack(a.negative, a.exp + 1, ma + mb);
   const u128 difference = ma - mb;
   if (difference == 0) return Zero(false);  // x - x is +0 when rounding to nearest
@@ -218,7 +173,7 @@ ExtendedBits SquareRoot(ExtendedBits vb) {
     case Kind::Unsupported:
       return kDefaultNaN;
     case Kind::NaN:
-      return Quiet(vb);
+      return vb.Quieted();
     case Kind::Zero:
       return vb;  // -0 stays -0
     case Kind::Infinity:
@@ -381,7 +336,7 @@ Extended Extended::Nearbyint() const {
     case Kind::Unsupported:
       return FromBits(kDefaultNaN);
     case Kind::NaN:
-      return FromBits(Quiet(bits_));
+      return FromBits(bits_.Quieted());
     case Kind::Zero:
     case Kind::Infinity:
       return *this;

@@ -87,8 +87,8 @@ class Extended {
   friend bool operator>=(Extended a, Extended b) { return b <= a; }
 
  private:
-  static constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
-  static constexpr uint64_t kQuietBit = uint64_t{1} << 62;
+  static constexpr uint64_t kIntegerBit = ExtendedBits::kIntegerBit;
+  static constexpr uint64_t kQuietBit = ExtendedBits::kQuietBit;
 
   constexpr explicit Extended(ExtendedBits bits) : bits_(bits) {}
 

@@ -29,6 +29,7 @@
 #include <optional>
 
 #include "numbers/two_over_pi.h"
+#include "numbers/word_arithmetic.h"
 
 namespace kelvara {
 
@@ -54,26 +55,21 @@ using accurate::Function;
 using accurate::Operand;
 using accurate::u128;
 using accurate::Wide;
+using words::Bits128;
+using words::Bits64;
+using words::CompareWords;
+using words::CountLeadingZeros;
+using words::Hi;
+using words::Join;
+using words::Lo;
+using words::MulWord;
+using words::SubtractWords;
 
 constexpr uint64_t kTopBit = uint64_t{1} << 63;
 constexpr u128 kOne = u128{1} << 127;  // 1 in Q1.127
 // The words of fraction the accurate evaluation starts with; it doubles them
 // until the rounding is decided.
 constexpr int kFirstAccurateWords = 4;
-
-constexpr u128 Join(uint64_t hi, uint64_t lo) {
-  return (u128{hi} << 64) | lo;
-}
-constexpr uint64_t Hi(u128 v) {
-  return static_cast<uint64_t>(v >> 64);
-}
-constexpr uint64_t Lo(u128 v) {
-  return static_cast<uint64_t>(v);
-}
-
-int Clz(u128 v) {  // v != 0
-  return Hi(v) != 0 ? std::countl_zero(Hi(v)) : 64 + std::countl_zero(Lo(v));
-}
 
 struct U256 {
   u128 hi, lo;
@@ -96,7 +92,7 @@ u128 MulQ(u128 a, u128 b) {
 
 // A Q1.127 value (not 0) as a wide value.
 Wide FromFixed(u128 v) {
-  const int lz = Clz(v);
+  const int lz = CountLeadingZeros(v);
   return {-lz, v << lz};
 }
 
@@ -104,7 +100,7 @@ Wide FromFixed(u128 v) {
 // any, leave it odd (within one unit of the product either way).
 Wide FromProduct(U256 p, int shift) {
   if (p.hi == 0) return {};  // not reached: the operands are at least 1/2
-  const int lz = Clz(p.hi);
+  const int lz = CountLeadingZeros(p.hi);
   const u128 m = lz == 0 ? p.hi : (p.hi << lz) | (p.lo >> (128 - lz));
   const bool rest = (p.lo << lz) != 0;
   return {shift + 1 - lz, m | (rest ? 1 : 0)};
@@ -113,52 +109,6 @@ Wide FromProduct(U256 p, int shift) {
 // A wide value as Q1.127 (truncated); it must be below 2.
 u128 ToFixed(Wide w) {
   return w.e >= 0 ? w.m : -w.e >= 128 ? 0 : w.m >> -w.e;
-}
-
-// ---------------------------------------------------------------------------
-// Multi-word integers, least significant word first, for the reductions.
-
-uint64_t Word(const uint64_t* a, int n, int i) {
-  return i >= 0 && i < n ? a[i] : 0;
-}
-
-// Bits pos .. pos + 63 of a (bits outside it are 0).
-uint64_t Get64(const uint64_t* a, int n, int pos) {
-  const int w = pos >= 0 ? pos / 64 : -((63 - pos) / 64);
-  const int b = pos - 64 * w;
-  if (b == 0) return Word(a, n, w);
-  return (Word(a, n, w) >> b) | (Word(a, n, w + 1) << (64 - b));
-}
-
-u128 Get128(const uint64_t* a, int n, int pos) {
-  return Join(Get64(a, n, pos + 64), Get64(a, n, pos));
-}
-
-// out[0..n] = a[0..n-1] * b.
-void MulWord(const uint64_t* a, int n, uint64_t b, uint64_t* out) {
-  uint64_t carry = 0;
-  for (int i = 0; i < n; ++i) {
-    const u128 p = u128{a[i]} * b + carry;
-    out[i] = Lo(p);
-    carry = Hi(p);
-  }
-  out[n] = carry;
-}
-
-int CompareWords(const uint64_t* a, const uint64_t* b, int n) {
-  for (int i = n - 1; i >= 0; --i)
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  return 0;
-}
-
-// a -= b (a >= b).
-void SubtractWords(uint64_t* a, const uint64_t* b, int n) {
-  uint64_t borrow = 0;
-  for (int i = 0; i < n; ++i) {
-    const uint64_t d = a[i] - b[i] - borrow;
-    borrow = (a[i] < b[i] || (a[i] == b[i] && borrow != 0)) ? 1 : 0;
-    a[i] = d;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -183,41 +133,12 @@ Kind Classify(ExtendedBits x, Operand& op) {
   return Kind::Finite;
 }
 
-ExtendedBits Quiet(ExtendedBits nan) {
-  nan.significand |= kTopBit >> 1;
-  return nan;
-}
-// The not-a-number an invalid operation gives.
-constexpr ExtendedBits kDefaultNaN =
-    ExtendedBits::Make(true, ExtendedBits::kMaxExponent, 0xC000000000000000);
 constexpr ExtendedBits kOneBits = ExtendedBits::Make(false, ExtendedBits::kBias, kTopBit);
-
-ExtendedBits Infinity(bool negative) {
-  return ExtendedBits::Make(negative, ExtendedBits::kMaxExponent, kTopBit);
-}
 
 // The value m * 2^(e - 127) rounded to nearest, ties to even, to a normal or
 // denormal extended value, or to infinity.
-ExtendedBits Round(bool negative, Wide w) {
-  int field = w.e + ExtendedBits::kBias;
-  if (field >= ExtendedBits::kMaxExponent) return Infinity(negative);
-  const int shift = field >= 1 ? 64 : 65 - field;  // bits of m below the last place
-  uint64_t sig = 0;
-  if (shift == 128) {
-    sig = w.m > kOne ? 1 : 0;  // m 2^-128 lies in [1/2, 1)
-  } else if (shift < 128) {
-    sig = static_cast<uint64_t>(w.m >> shift);
-    const u128 rest = w.m & ((u128{1} << shift) - 1);
-    const u128 half = u128{1} << (shift - 1);
-    if (rest > half || (rest == half && (sig & 1) != 0)) {
-      if (++sig == 0) {  // carried out of the significand
-        sig = kTopBit;
-        if (++field >= ExtendedBits::kMaxExponent) return Infinity(negative);
-      }
-    }
-  }
-  if (field < 1) field = (sig & kTopBit) != 0 ? 1 : 0;
-  return ExtendedBits::Make(negative, field, sig);
+constexpr ExtendedBits Round(bool negative, Wide w) {
+  return RoundToExtended(negative, w.e + ExtendedBits::kBias, w.m);
 }
 
 // ---------------------------------------------------------------------------
@@ -383,10 +304,10 @@ Reduced Reduce(const Operand& x) {
   // |x| 2/pi = product 2^-point, modulo 4. The bits of 2/pi past the window
   // add less than 2^-254 (x below 2^(e + 1) times less than 2^(1 - start - 320)).
   const int point = 382 + start - x.e;
-  int quadrant = static_cast<int>(Get64(product, kWords, point) & 3);
+  int quadrant = static_cast<int>(Bits64(product, kWords, point) & 3);
   // The fraction, moved up to the top of the words (point <= 384: exact).
   uint64_t f[kWords];
-  for (int i = 0; i < kWords; ++i) f[i] = Get64(product, kWords, 64 * i - (64 * kWords - point));
+  for (int i = 0; i < kWords; ++i) f[i] = Bits64(product, kWords, 64 * i - (64 * kWords - point));
   bool negative = false;
   if ((f[kWords - 1] & kTopBit) != 0) {  // f >= 1/2: the next quadrant, f - 1
     quadrant = (quadrant + 1) & 3;
@@ -401,7 +322,7 @@ Reduced Reduce(const Operand& x) {
   while (top >= 0 && f[top] == 0) --top;
   if (top < 0) return {quadrant, false, {}, kUnbounded};
   const int lead = 64 * top + 63 - std::countl_zero(f[top]);  // f's top bit
-  const Wide frac = {lead - 64 * kWords, Get128(f, kWords, lead - 127)};
+  const Wide frac = {lead - 64 * kWords, Bits128(f, kWords, lead - 127)};
   // frac.m is within 1 unit of f's bits (cut) plus 2^-254 from the window's
   // end, 2^(-127 - frac.e) units; too close to a multiple of pi/2, unbounded.
   const int loss = -127 - frac.e;
@@ -447,8 +368,8 @@ Approximation ExpFast(const Operand& op) {
     SubtractWords(xs, kln2, 4);
   }
   // |r| = rHigh + rLow: its top 127 fraction bits (Q1.127) and the 65 below.
-  const u128 rHigh = Get128(xs, 4, 65);
-  const u128 rLow = Get128(xs, 4, 0) & ((u128{1} << 65) - 1);  // units of 2^-192
+  const u128 rHigh = Bits128(xs, 4, 65);
+  const u128 rLow = Bits128(xs, 4, 0) & ((u128{1} << 65) - 1);  // units of 2^-192
   // x = +-(k ln 2 + r) or +-(k ln 2 - r)
   const bool rNegative = below != op.negative;
   // e^(rHigh + rLow) = e^rHigh + rLow within rLow (e^rHigh - 1) + rLow^2 <
@@ -528,18 +449,19 @@ Approximation AtanFast(const Operand& op) {
 // evaluate, which `op` then holds.
 std::optional<ExtendedBits> WithoutEvaluating(Function f, ExtendedBits x, Operand& op) {
   const Kind kind = Classify(x, op);
-  if (kind == Kind::NaN) return Quiet(x);
-  if (kind == Kind::Invalid) return kDefaultNaN;
+  if (kind == Kind::NaN) return x.Quieted();
+  if (kind == Kind::Invalid) return ExtendedBits::DefaultNaN();
   switch (f) {
     case Function::Exp:
       if (kind == Kind::Infinite) return op.negative ? ExtendedBits{} : x;
       if (kind == Kind::Zero) return kOneBits;
       if (op.e < -66) return kOneBits;  // |x| < 2^-66: e^x rounds to 1
-      if (op.e >= 14) return op.negative ? ExtendedBits{} : Infinity(false);  // |x| >= 16384
+      if (op.e >= 14)
+        return op.negative ? ExtendedBits{} : ExtendedBits::Infinity(false);  // |x| >= 16384
       return std::nullopt;
     case Function::Sin:
     case Function::Cos:
-      if (kind == Kind::Infinite) return kDefaultNaN;
+      if (kind == Kind::Infinite) return ExtendedBits::DefaultNaN();
       if (kind == Kind::Zero) return f == Function::Sin ? x : kOneBits;
       return std::nullopt;
     case Function::Atan:

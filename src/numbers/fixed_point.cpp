@@ -3,30 +3,18 @@
 #include <algorithm>
 #include <bit>
 
+#include "numbers/word_arithmetic.h"
+
 namespace kelvara {
 
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
-
-uint64_t Hi(u128 v) {
-  return static_cast<uint64_t>(v >> 64);
-}
-uint64_t Lo(u128 v) {
-  return static_cast<uint64_t>(v);
-}
+using words::Hi;
+using words::Lo;
+using words::u128;
 
 std::size_t Index(int i) {
   return static_cast<std::size_t>(i);
-}
-
-// Bits at .. at + 63 of the integer in words[0..n-1].
-uint64_t Window(const uint64_t* words, int n, int at) {
-  const auto word = [&](int i) { return i >= 0 && i < n ? words[i] : uint64_t{0}; };
-  const int i = at >= 0 ? at / 64 : -((63 - at) / 64);
-  const int b = at - 64 * i;
-  if (b == 0) return word(i);
-  return (word(i) >> b) | (word(i + 1) << (64 - b));
 }
 
 }  // namespace
@@ -46,7 +34,7 @@ Fixed Fixed::FromWords(int fractionWords, uint64_t whole, const uint64_t* words,
 Fixed Fixed::FromInteger(int fractionWords, const uint64_t* words, int count, int at) {
   Fixed r(fractionWords);
   for (int i = 0; i < static_cast<int>(r.w_.size()); ++i) {
-    r.w_[Index(i)] = Window(words, count, at + 64 * i);
+    r.w_[Index(i)] = words::Bits64(words, count, at + 64 * i);
   }
   return r;
 }
@@ -73,7 +61,7 @@ int Fixed::LeadingBit() const {
 }
 
 uint64_t Fixed::Bits64(int at) const {
-  return Window(w_.data(), static_cast<int>(w_.size()), at);
+  return words::Bits64(w_.data(), static_cast<int>(w_.size()), at);
 }
 
 bool Fixed::AnyBitBelow(int at) const {
@@ -151,7 +139,7 @@ Fixed& Fixed::ShiftRight(int bits) {
   if (bits == 0) return *this;
   const std::vector<uint64_t> old = w_;
   for (int i = 0; i < static_cast<int>(w_.size()); ++i) {
-    w_[Index(i)] = Window(old.data(), static_cast<int>(old.size()), 64 * i + bits);
+    w_[Index(i)] = words::Bits64(old.data(), static_cast<int>(old.size()), 64 * i + bits);
   }
   return *this;
 }
@@ -192,9 +180,9 @@ Fixed Divide(const Fixed& a, const Fixed& b) {
   while (vn > 1 && b.w_[Index(vn - 1)] == 0) --vn;
   const int shift = std::countl_zero(b.w_[Index(vn - 1)]);
   std::vector<uint64_t> v(Index(vn)), u(Index(2 * f + 2), 0);
-  for (int i = 0; i < vn; ++i) v[Index(i)] = Window(b.w_.data(), vn, 64 * i - shift);
+  for (int i = 0; i < vn; ++i) v[Index(i)] = words::Bits64(b.w_.data(), vn, 64 * i - shift);
   for (int i = 0; i < 2 * f + 2; ++i) {
-    u[Index(i)] = Window(a.w_.data(), f + 1, 64 * (i - f) - shift);
+    u[Index(i)] = words::Bits64(a.w_.data(), f + 1, 64 * (i - f) - shift);
   }
   Fixed q(f);
   const uint64_t top = v[Index(vn - 1)];

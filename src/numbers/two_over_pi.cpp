@@ -3,6 +3,8 @@
 // that every bit is exact (extended_math_constants_test derives them again).
 #include "numbers/two_over_pi.h"
 
+#include "numbers/word_arithmetic.h"
+
 namespace kelvara {
 
 const uint64_t kTwoOverPi[kTwoOverPiWords] = {
@@ -80,12 +82,9 @@ const uint64_t kTwoOverPi[kTwoOverPiWords] = {
 bool TwoOverPiWindow(int first, int n, uint64_t* out) {
   if (first < 1 || first - 1 + 64 * n > 64 * kTwoOverPiWords) return false;
   for (int i = 0; i < n; ++i) {
-    // Word i of the window, counted from its least significant end.
-    const int from = first - 1 + 64 * (n - 1 - i);  // its first bit, from the top of 2/pi
-    const int w = from / 64, b = from % 64;
-    const uint64_t hi = kTwoOverPi[w];
-    const uint64_t lo = w + 1 < kTwoOverPiWords ? kTwoOverPi[w + 1] : 0;
-    out[i] = b == 0 ? hi : (hi << b) | (lo >> (64 - b));
+    // Word i of the window, counted from its least significant end, starts at
+    // bit first + 64 (n - 1 - i) after the point.
+    out[i] = words::Bits64FromTop(kTwoOverPi, kTwoOverPiWords, first - 1 + 64 * (n - 1 - i));
   }
   return true;
 }

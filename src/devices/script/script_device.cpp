@@ -1,10 +1,7 @@
 #include "devices/script/script_device.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -15,6 +12,7 @@
 #include "console/cp437.h"
 #include "console/pc_keys.h"
 #include "console/quoted.h"
+#include "numbers/float_text.h"
 
 namespace kelvara {
 
@@ -22,46 +20,6 @@ namespace {
 
 [[noreturn]] void Bad(int lineNo, const std::string& why) {
   throw std::runtime_error("script line " + std::to_string(lineNo) + ": " + why);
-}
-
-// The shortest text that reads back as `ticks`.
-std::string TicksText(float ticks) {
-  char buf[32];
-#ifdef __EMSCRIPTEN__
-  // This C++ library has no floating-point to_chars: the fewest significant
-  // digits that give the float back, which is the same text for the tone
-  // lengths the program plays.
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(ticks));
-    if (std::strtof(buf, nullptr) == ticks) break;
-  }
-  return buf;
-#else
-  auto res = std::to_chars(buf, buf + sizeof buf, ticks);
-  return std::string(buf, res.ptr);
-#endif
-}
-
-// A number of seconds, all of `text`: digits, a point and an exponent, with a
-// leading minus at most. False for anything else.
-bool ReadSeconds(const std::string& text, double& seconds) {
-#ifdef __EMSCRIPTEN__
-  // No floating-point from_chars here: strtod, once the text is known to hold
-  // only what from_chars would read (strtod also takes blanks, a plus sign and
-  // hexadecimal).
-  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos ||
-      text[0] == '+') {
-    return false;
-  }
-  char* end = nullptr;
-  errno = 0;
-  seconds = std::strtod(text.c_str(), &end);
-  return errno == 0 && end == text.c_str() + text.size();
-#else
-  const char* end = text.data() + text.size();
-  auto res = std::from_chars(text.data(), end, seconds);
-  return res.ec == std::errc() && res.ptr == end;
-#endif
 }
 
 }  // namespace
@@ -141,7 +99,7 @@ void ScriptDevice::ParseLine(const std::string& line, bool queue) {
     if (!any) Bad(lineNo, "key needs a name");
   } else if (word == "wait") {
     double seconds = 0;
-    if (!ReadSeconds(rest, seconds) || !std::isfinite(seconds) || seconds < 0) {
+    if (!ReadDouble(rest, seconds) || !std::isfinite(seconds) || seconds < 0) {
       Bad(lineNo, "wait needs a number of seconds");
     }
     // The PC's clock counts the ticks of one day. The program polls its
@@ -207,7 +165,7 @@ void ScriptDevice::Report(const Command& command, const Screen& screen) {
         if (h.frequency < 0) {
           out_ << "beep\n";
         } else {
-          out_ << "tone " << h.frequency << ' ' << TicksText(h.ticks) << '\n';
+          out_ << "tone " << h.frequency << ' ' << ShortestFloatText(h.ticks) << '\n';
         }
       }
       break;
