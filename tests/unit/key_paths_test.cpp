@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "console/pc_keys.h"
-#include "console/ui_keys.h"
 #include "devices/tty_codes/key_decoder.h"
 #include "devices/tty_codes/keymap.h"
+#include "devices/web/ui_keys.h"
 #include "devices/web/web_keys.h"
 #include "devices/windows/windows_key_events.h"
 #include "support/decoder_table.h"  // PrintTo(PcKey)

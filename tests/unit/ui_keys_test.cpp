@@ -1,6 +1,6 @@
 // The browser's key table: KeyboardEvent code, key and modifiers to the press
 // a PC keyboard reports.
-#include "console/ui_keys.h"
+#include "devices/web/ui_keys.h"
 
 #include <gtest/gtest.h>
 

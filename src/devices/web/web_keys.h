@@ -1,11 +1,11 @@
 // The browser's key presses as the page hands them over. The page reports each
 // press as its KeyboardEvent's `code` and `key` and the modifiers held, as bits;
-// the PC press for it comes from the shared table of console/ui_keys.h.
+// ui_keys.h names the key, and the console's key table gives its PC press.
 #pragma once
 
 #include <string_view>
 
-#include "console/ui_keys.h"
+#include "devices/web/ui_keys.h"
 
 namespace kelvara {
 

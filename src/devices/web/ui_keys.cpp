@@ -1,4 +1,4 @@
-#include "console/ui_keys.h"
+#include "devices/web/ui_keys.h"
 
 #include <cstddef>
 #include <cstdint>
