@@ -394,7 +394,7 @@ TEST(KeyPaths, TheEditionsAgree) {
     EXPECT_EQ(ctrl->code, control);
     // Alt, and Alt with Shift.
     const Gives alt = KeyByName("Alt+" + upper);
-    ExpectAllAgree({"\033" + std::string(1, letter), "\033[" + number + ";3u", code.c_str(),
+    ExpectAllAgree({std::string("\033") + letter, "\033[" + number + ";3u", code.c_str(),
                     std::string(1, letter), kA, Event(vk, static_cast<char16_t>(letter), A)},
                    alt);
     ASSERT_TRUE(alt.has_value());
@@ -415,8 +415,8 @@ TEST(KeyPaths, TheEditionsAgree) {
     const uint16_t vk = ch == '-'   ? uint16_t{kVkOemMinus}
                         : ch == '=' ? uint16_t{kVkOemPlus}
                                     : static_cast<uint16_t>(ch);
-    ExpectAllAgree({"\033" + std::string(1, ch), "\033[" + std::to_string(ch) + ";3u", kCodes[i],
-                    std::string(1, ch), kA, Event(vk, static_cast<char16_t>(ch), A)},
+    ExpectAllAgree({std::string("\033") + ch, std::string("\033[") + std::to_string(ch) + ";3u",
+                    kCodes[i], std::string(1, ch), kA, Event(vk, static_cast<char16_t>(ch), A)},
                    Key(0, static_cast<uint8_t>(120 + i), kAlt));
   }
   // The function keys with each modifier, as the key reports send them.
@@ -429,7 +429,8 @@ TEST(KeyPaths, TheEditionsAgree) {
     const char* prefix;
   } kModifiers[] = {{1, 0, 0, ""}, {2, kS, S, "Shift+"}, {5, kC, C, "Ctrl+"}, {3, kA, A, "Alt+"}};
   for (int n = 1; n <= 12; ++n) {
-    const std::string name = "F" + std::to_string(n);
+    std::string name = "F";
+    name += std::to_string(n);
     const Gives plain = KeyByName(name);
     ASSERT_TRUE(plain.has_value()) << name;
     std::vector<uint8_t> scans;
@@ -443,9 +444,9 @@ TEST(KeyPaths, TheEditionsAgree) {
       if (m.field == 1) {
         EXPECT_EQ(want, plain);
       }
-      ExpectAllAgree(
-          {"", "\033[" + std::string(report), name.c_str(), name, m.page, Event(vk, 0, m.state)},
-          want);
+      ExpectAllAgree({"", std::string("\033[").append(report), name.c_str(), name, m.page,
+                      Event(vk, 0, m.state)},
+                     want);
       scans.push_back(want->scan);
     }
     // Each modifier gives the key a scan code of its own.
