@@ -37,7 +37,7 @@ Utf8Front DecodeUtf8(std::string_view bytes) {
   const auto lead = static_cast<uint8_t>(bytes[0]);
   const size_t length = LengthByLead(lead);
   if (length == 0) return {Kind::Invalid, 0, 1};
-  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+  char32_t ch = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
   for (size_t i = 1; i < length; ++i) {
     if (i == bytes.size()) return {Kind::Incomplete, 0, i};
     const auto b = static_cast<uint8_t>(bytes[i]);
