@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { after, before } from 'node:test';
+import { after, afterEach, before, beforeEach } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -94,6 +94,19 @@ export async function dispatchKey(page, init) {
     document.activeElement.dispatchEvent(event);
     return event.defaultPrevented;
   }, init);
+}
+
+// Counts the page's presses to the program from now on (each call of
+// kelvara_web_press, key or not): window.pressesToProgram.
+export async function countPresses(page) {
+  await page.evaluate(() => {
+    const press = Module._kelvara_web_press;
+    window.pressesToProgram = 0;
+    Module._kelvara_web_press = (...args) => {
+      window.pressesToProgram++;
+      return press(...args);
+    };
+  });
 }
 
 const named = {
@@ -223,14 +236,48 @@ export async function playScript(page, scriptPath, deliver = typeOnKeyboard) {
   return problems;
 }
 
+// Every uncaught error of a page the shared browser opens (through newPage or
+// a context of newContext), in the order thrown.
+function collectPageErrors(browser) {
+  const errors = [];
+  const watched = new WeakSet();
+  const watch = (context) => {
+    if (watched.has(context)) return;
+    watched.add(context);
+    context.on('weberror', (webError) => {
+      const error = webError.error();
+      errors.push(`${webError.page()?.url() ?? 'a page'}: ${error.stack || error}`);
+    });
+  };
+  const { newContext, newPage } = browser;
+  browser.newContext = async (...args) => {
+    const context = await newContext.apply(browser, args);
+    watch(context);
+    return context;
+  };
+  browser.newPage = async (...args) => {
+    const page = await newPage.apply(browser, args);
+    watch(page.context());
+    return page;
+  };
+  return errors;
+}
+
 // One browser and one server of the built page for the tests of a file:
 // `take(browser, site)` gets them before the first test; both go after the last.
+// A test during which a page of that browser threw an uncaught error fails.
 export function shareBrowser(take) {
-  let browser, site;
+  let browser, site, pageErrors = [];
   before(async () => {
     site = await serve();
     browser = await launch();
+    pageErrors = collectPageErrors(browser);
     take(browser, site);
+  });
+  beforeEach(() => { pageErrors.length = 0; });
+  afterEach(() => {
+    const thrown = pageErrors.splice(0);
+    if (thrown.length) throw new Error(`uncaught page errors:\n${thrown.join('\n')}`);
   });
   after(async () => {
     await browser?.close();

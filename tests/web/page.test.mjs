@@ -9,6 +9,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
+  countPresses,
   dispatchKey,
   openProgram,
   playScript,
@@ -274,6 +275,58 @@ test('Shift alone ends the fault notice early and types nothing', async () => {
   const row13 = (await page.evaluate(() => kelvara.screenText())).split('\n')[12];
   assert.equal(row13.slice(36, 40), '5   ');
   assert.equal(await page.evaluate(() => kelvara.ended), null);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Key events aimed at no element of the page (the window, the document) or at
+// a node outside it are none of the screen's: the program gets no press from
+// them, the browser keeps them, and no handler throws on them (shareBrowser
+// fails the test on an uncaught page error). The keys still work after them.
+test('key events on the window, the document or a detached node are left alone, and throw nothing', async () => {
+  const { page, errors } = await openProgram(browser, site.url);
+  await untilLooking(page);
+  await page.keyboard.press('Space');
+  await untilLooking(page);
+  const menu = await page.evaluate(() => kelvara.screenText());
+  await countPresses(page);
+  const seen = await page.evaluate(() => {
+    const targets = { window, document, 'a detached div': document.createElement('div'),
+      'a detached field': document.createElement('input') };
+    const events = [
+      () => new KeyboardEvent('keydown', { key: '1', code: 'Digit1', bubbles: true, cancelable: true }),
+      () => new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter', bubbles: true, cancelable: true }),
+      () => new KeyboardEvent('keydown', { key: ']', code: 'BracketRight', ctrlKey: true, bubbles: true, cancelable: true }),
+      () => new Event('keydown', { bubbles: true, cancelable: true }),
+      () => new InputEvent('input', { inputType: 'insertText', data: '1', bubbles: true }),
+      () => new Event('compositionend', { bubbles: true }),
+      () => new Event('resize'),
+    ];
+    const prevented = [];
+    for (const [name, target] of Object.entries(targets)) {
+      for (const make of events) {
+        const event = make();
+        target.dispatchEvent(event);
+        if (event.defaultPrevented) prevented.push(`${event.type} ${event.key ?? ''} on ${name}`);
+      }
+    }
+    return { prevented, presses: window.pressesToProgram, focus: document.activeElement.id };
+  });
+  assert.deepEqual(seen, { prevented: [], presses: 0, focus: 'screen-frame' });
+  assert.equal(await page.evaluate(() => kelvara.screenText()), menu);
+  // A key event without a key's fields, on the screen and on the phone
+  // keyboard's field, throws nothing either.
+  await page.evaluate(() => {
+    for (const id of ['screen-frame', 'typing']) {
+      document.getElementById(id).dispatchEvent(new Event('keydown', { bubbles: true, cancelable: true }));
+    }
+    window.pressesToProgram = 0;
+  });
+  // The screen's keys still reach the program: 1 opens the first topic.
+  await page.keyboard.press('1');
+  await untilLooking(page);
+  assert.notEqual(await page.evaluate(() => kelvara.screenText()), menu);
+  assert.equal(await page.evaluate(() => window.pressesToProgram), 1);
   assert.deepEqual(errors, []);
   await page.close();
 });

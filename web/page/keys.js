@@ -85,8 +85,11 @@ export const leavesScreen = (event) => event.code === 'BracketRight' && event.ct
 export function leaveScreen() {
   keysToggle.focus();
 }
-const onScreen = (target) => target === frame || frame.contains(target) || target === document.body ||
-  target === document.documentElement || target === null;
+// Whether a key event is the screen's: aimed at the screen, or at no control
+// (the focus on the page's body). The window and the document, and nodes
+// outside the page, are none of its elements and not the screen's.
+const onScreen = (target) => target === null || target === document.body ||
+  target === document.documentElement || (target instanceof Node && frame.contains(target));
 
 // Once the program has ended, Enter starts it again.
 let restartOnEnter = false;

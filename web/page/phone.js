@@ -33,7 +33,7 @@ typing.addEventListener('keydown', (event) => {
   if (!state.ready || state.ended !== null) return;
   // Keys without a character (Enter, Backspace, the arrows, F1...) go as
   // they are; characters come through the input event.
-  if (event.key.length === 1 && !event.ctrlKey && !event.altKey) return;
+  if ((event.key || '').length === 1 && !event.ctrlKey && !event.altKey) return;
   const answer = press(event.code || '', event.key || '', modifierBits(event));
   if (answer === keyContract.answers.key) event.preventDefault();
 });
