@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/device.h"
 #include "console/palette.h"
 #include "console/screen.h"
 #include "devices/web/web_device.h"
@@ -24,15 +25,18 @@ EM_JS(void, kelvara_web_ended, (int status, const char* internalError),
       { Module.kelvaraEnded(status, internalError ? UTF8ToString(internalError) : null); });
 
 // Hands the page the key contract, by name: the bit of each modifier it sends
-// with a press, and each answer kelvara_web_press gives.
+// with a press, each answer kelvara_web_press gives, and how many presses the
+// program's type-ahead holds (more at once are dropped, so the page need not
+// make them).
 EM_JS(void, kelvara_web_tell_key_contract,
       (int shift, int ctrl, int alt, int numLock, int capsLock, int none, int key,
-       int modifierAlone),
+       int modifierAlone, int typeAhead),
       {
         Module.kelvaraKeyContract({
           modifiers :
               {shift : shift, ctrl : ctrl, alt : alt, numLock : numLock, capsLock : capsLock},
-          answers : {none : none, key : key, modifierAlone : modifierAlone}
+          answers : {none : none, key : key, modifierAlone : modifierAlone},
+          typeAhead : typeAhead
         });
       });
 
@@ -54,10 +58,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kelvara_web_press(const char* code, const ch
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvara_web_key_contract() {
-  kelvara_web_tell_key_contract(kelvara::kPageShift, kelvara::kPageCtrl, kelvara::kPageAlt,
-                                kelvara::kPageNumLock, kelvara::kPageCapsLock,
-                                Answer(PressKind::None), Answer(PressKind::Key),
-                                Answer(PressKind::ModifierAlone));
+  kelvara_web_tell_key_contract(
+      kelvara::kPageShift, kelvara::kPageCtrl, kelvara::kPageAlt, kelvara::kPageNumLock,
+      kelvara::kPageCapsLock, Answer(PressKind::None), Answer(PressKind::Key),
+      Answer(PressKind::ModifierAlone), static_cast<int>(kelvara::kTypeAheadLimit));
 }
 
 int main() {

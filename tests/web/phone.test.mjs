@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { playScript, repo, shareBrowser, tapOnScreen, untilLooking } from './harness.mjs';
+import { countPresses, playScript, repo, shareBrowser, tapOnScreen, untilLooking } from './harness.mjs';
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 let browser, site;
@@ -149,6 +149,61 @@ test('the phone keyboard\'s text field types into the program, composition inclu
   const text = await page.evaluate(() => kelvara.screenText());
   assert.match(text.split('\n')[12], /> 17E3/);
   assert.equal((await page.evaluate(() => kelvara.cursor())).row, 14, 'Enter finished the entry');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A flood into the phone keyboard's field: one change of a megabyte. The page
+// presses no more than the program's type-ahead holds (kTypeAheadLimit in
+// src/console/device.h), the rest being keys the program would drop, and puts
+// the field back as it was; the entry ends as 255 characters typed one by one
+// leave it (255 the most it holds).
+test('a megabyte into the phone keyboard\'s field presses only what the program can take', async () => {
+  const header = fs.readFileSync(path.join(repo, 'src/console/device.h'), 'utf8');
+  const limit = /kTypeAheadLimit = (\d+);/.exec(header);
+  assert.ok(limit, 'no kTypeAheadLimit in src/console/device.h');
+  const digits = '1234567890'.repeat(1 << 17).slice(0, 1 << 20);
+  const atEntry = async () => {
+    const opened = await openOnPhone();
+    for (const name of ['Space', '2']) { await tapOnScreen(opened.page, { name }); await untilLooking(opened.page); }
+    await opened.page.getByRole('button', { name: 'Phone keyboard' }).tap();
+    return opened;
+  };
+  const shownOf = (page) => page.evaluate(() => ({ text: kelvara.screenText(), cursor: kelvara.cursor() }));
+
+  const typed = await atEntry();
+  await typed.page.keyboard.type(digits.slice(0, 255));
+  await untilLooking(typed.page);
+  const want = await shownOf(typed.page);
+  assert.deepEqual(typed.errors, []);
+  await typed.context.close();
+
+  const { context, page, errors } = await atEntry();
+  const field = page.getByRole('textbox', { name: /Type here/ });
+  const resting = await field.inputValue();
+  await countPresses(page);
+  const cdp = await context.newCDPSession(page);
+  // Handled at once: well inside the deadline, which the page missed by far
+  // when it pressed every character.
+  const deadline = 10000;
+  let timer;
+  const handled = await Promise.race([
+    cdp.send('Input.insertText', { text: digits }).then(() => true),
+    new Promise((resolve) => { timer = setTimeout(() => resolve(false), deadline); }),
+  ]);
+  clearTimeout(timer);
+  assert.ok(handled, `the page was still taking the megabyte after ${deadline} ms`);
+  const state = () => page.evaluate(() => ({ presses: window.pressesToProgram,
+    field: document.getElementById('typing').value.length, looking: kelvara.looks > kelvara.looksAtPress }));
+  await page.waitForFunction((rest) => kelvara.looks > kelvara.looksAtPress &&
+    document.getElementById('typing').value === rest, resting, { timeout: deadline })
+    .catch(async () => assert.fail(`not taken, the field not reset: ${JSON.stringify(await state())}`));
+  assert.deepEqual(await state(), { presses: Number(limit[1]), field: resting.length, looking: true });
+  assert.deepEqual(await shownOf(page), want);
+  // The field still types.
+  await cdp.send('Input.insertText', { text: 'x' });
+  await untilLooking(page);
+  assert.equal(await page.evaluate(() => window.pressesToProgram), Number(limit[1]) + 1);
   assert.deepEqual(errors, []);
   await context.close();
 });

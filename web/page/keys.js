@@ -5,7 +5,8 @@ import { program, state } from './run.js';
 const frame = document.getElementById('screen-frame'), typing = document.getElementById('typing');
 const keysToggle = document.getElementById('keys-toggle');
 
-// The modifier bits and answers of kelvara_web_press, from the program.
+// The modifier bits and answers of kelvara_web_press, and the most presses the
+// program's type-ahead holds (typeAhead), from the program.
 export let keyContract = null;
 
 // --- Waking the program: one waiter at a time.
@@ -36,6 +37,7 @@ export function setKeyContract(contract) {
   for (const name of Object.keys(contract.modifiers)) {
     if (!held[name]) throw new Error('the page cannot tell the modifier ' + name);
   }
+  if (!(contract.typeAhead > 0)) throw new Error('the program gave no type-ahead');
   keyContract = contract;
 }
 export function modifierBits(event) {

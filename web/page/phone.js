@@ -11,7 +11,9 @@ const keyboard = byId('keyboard'), typing = byId('typing');
 // field keeps a little text so that Backspace always has something to
 // delete; what the keyboard does to it (characters typed, composed or
 // replaced by a suggestion, characters deleted) is sent as the keys that
-// make the same change.
+// make the same change. A change makes at most the presses the program's
+// type-ahead holds (it would drop the rest): a megabyte pasted or inserted at
+// once costs no more than a full type-ahead, and the field is reset after it.
 const KEEP = '\u00a0\u00a0';
 let typed = KEEP, composing = false;
 function resetTyping() {
@@ -19,13 +21,24 @@ function resetTyping() {
   typed = KEEP;
   typing.setSelectionRange(KEEP.length, KEEP.length);
 }
+// Sends the field's change as presses; false when it made more than the
+// type-ahead holds and was cut short (the field is to be reset then).
 function sendDifference() {
-  const now = typing.value;
-  let same = 0;
-  while (same < typed.length && same < now.length && typed[same] === now[same]) same++;
-  for (let i = same; i < typed.length; i++) press('Backspace', 'Backspace', 0);
-  for (const ch of now.slice(same)) pressChar(ch === '\u00a0' ? ' ' : ch);
+  const was = typed, now = typing.value;
   typed = now;
+  if (!keyContract) return true;   // the program has not started: no press reaches it
+  let same = 0;
+  while (same < was.length && same < now.length && was[same] === now[same]) same++;
+  let left = keyContract.typeAhead;
+  for (let i = same; i < was.length; i++) {
+    if (left-- === 0) return false;
+    press('Backspace', 'Backspace', 0);
+  }
+  for (const ch of now.slice(same)) {
+    if (left-- === 0) return false;
+    pressChar(ch === '\u00a0' ? ' ' : ch);
+  }
+  return true;
 }
 typing.addEventListener('keydown', (event) => {
   if (event.isComposing || event.keyCode === 229) return;   // the input event tells
@@ -42,8 +55,8 @@ typing.addEventListener('compositionend', () => { composing = false; sendDiffere
 typing.addEventListener('input', (event) => {
   if (event.inputType === 'insertLineBreak') { press('Enter', 'Enter', 0); resetTyping(); return; }
   if (composing || event.isComposing) return;
-  sendDifference();
-  if (typing.value.length < KEEP.length || typing.value.length > 16) resetTyping();
+  const whole = sendDifference();
+  if (!whole || typing.value.length < KEEP.length || typing.value.length > 16) resetTyping();
 });
 typingToggle.addEventListener('click', () => {
   const on = typing.hidden;
