@@ -100,7 +100,8 @@ class ScriptDevice : public Device {
   const Screen* screen_ = nullptr;
   double now_ = 0;
   double readyAt_ = 0;  // the next command may act from this time on
-  // The line read last; room for the longest line, its \r and one byte more.
+  // The line read last: room for the longest line, its \r and the null that
+  // getline ends it with.
   std::string line_;
   bool checked_ = false;  // the script was checked whole before it ran
   // The sounds so far, kept only while a sounds command may still come.
