@@ -131,6 +131,25 @@ if [ -x /usr/bin/time ]; then
   else
     echo "ok: memory ($few KB and $many KB)"
   fi
+  # From a pipe, where a sounds command may come at any line, every key of a
+  # million beeps (Up in a number entry): the report has every beep, and the
+  # memory is what a thousand cost.
+  keys 1000 >"$work/few_piped.script"
+  { keys 1000000; printf 'sounds\n'; } >"$work/beeps.script"
+  few=$(cat "$work/few_piped.script" |
+    /usr/bin/time -f %M timeout 60 "$replay" /dev/stdin 2>&1 >/dev/null | tail -n 1)
+  many=$(cat "$work/beeps.script" |
+    /usr/bin/time -f %M timeout 120 "$replay" /dev/stdin 2>&1 >"$work/beeps.out" | tail -n 1)
+  beeps=$(grep -c '^beep$' "$work/beeps.out")
+  if ! [ "$few" -gt 0 ] 2>/dev/null || ! [ "$many" -gt 0 ] 2>/dev/null; then
+    fail "piped memory: no peak sizes ('$few', '$many')"
+  elif [ "$beeps" != 1000000 ] || [ "$(wc -l <"$work/beeps.out")" != 1000000 ]; then
+    fail "piped memory: $beeps beeps in $(wc -l <"$work/beeps.out") lines, wanted 1000000"
+  elif [ "$many" -gt $((few + few / 10 + 4096)) ]; then
+    fail "piped memory: a million beeps peak at $many KB, 1,000 keys at $few KB"
+  else
+    echo "ok: piped memory ($few KB and $many KB)"
+  fi
 else
   echo "skipped: memory (no /usr/bin/time; apt-get install time)"
 fi

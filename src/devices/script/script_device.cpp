@@ -1,11 +1,11 @@
 #include "devices/script/script_device.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -25,7 +25,7 @@ namespace {
 }  // namespace
 
 ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out, bool checkFirst)
-    : script_(script), out_(out) {
+    : script_(script), out_(out), line_(kLongestLine + 2, '\0') {
   if (!checkFirst) return;
   const std::streampos start = script.tellg();
   if (start == std::streampos(-1)) {
@@ -33,8 +33,7 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out, bool checkFi
     return;
   }
   // A script that can be read again is checked whole before anything runs.
-  std::string line;
-  while (ReadLine(line)) ParseLine(line, false);
+  while (const auto line = ReadLine()) ParseLine(*line, false);
   checked_ = true;
   script.clear();
   script.seekg(start);
@@ -46,55 +45,58 @@ ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out, bool checkFi
   waited_ = 0;
 }
 
-bool ScriptDevice::ReadLine(std::string& line) {
-  line.clear();
-  bool any = false;
-  char c = 0;
-  while (script_.get(c)) {
-    any = true;
-    if (c == '\n') break;
-    // One byte more than the longest line may be its \r.
-    if (line.size() > kLongestLine) {
-      Bad(lineNo_ + 1, "the line is longer than " + std::to_string(kLongestLine) + " bytes");
-    }
-    line += c;
-  }
+std::optional<std::string_view> ScriptDevice::ReadLine() {
+  // The stream's own buffer is searched for the line end: at most the longest
+  // line and its \r are taken, so a longer line is refused before it is read
+  // whole.
+  script_.getline(line_.data(), static_cast<std::streamsize>(line_.size()));
+  const auto got = static_cast<size_t>(script_.gcount());
   // A read that failed (a directory, an I/O error) is not the end of a script:
   // running the part read so far would pass for a script that ran.
   if (script_.bad()) {
     const int error = errno;
     throw std::system_error(error, std::generic_category(), "cannot read the script");
   }
-  if (!any) return false;
+  const bool ended = script_.eof();
+  if (script_.fail() && !ended) {
+    // The buffer filled without a line end.
+    Bad(lineNo_ + 1, "the line is longer than " + std::to_string(kLongestLine) + " bytes");
+  }
+  if (got == 0) return std::nullopt;
   ++lineNo_;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  // A line that the script's end cut off has no line end to take off.
+  std::string_view line(line_.data(), ended ? got : got - 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.size() > kLongestLine) {
     Bad(lineNo_, "the line is longer than " + std::to_string(kLongestLine) + " bytes");
   }
-  return true;
+  return line;
 }
 
-void ScriptDevice::ParseLine(const std::string& line, bool queue) {
+void ScriptDevice::ParseLine(std::string_view line, bool queue) {
   const int lineNo = lineNo_;
   if (line.empty() || line[0] == '#') return;
   auto add = [&](const Command& command) {
     if (queue) commands_.push_back(command);
   };
   const size_t space = line.find(' ');
-  const std::string word = line.substr(0, space);
-  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  const std::string_view word = line.substr(0, space);
+  const std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
   if (word == "text") {
     if (!queue) return;
     for (char c : Cp437(rest)) add({Command::Kind::Key, KeyForChar(static_cast<uint8_t>(c))});
   } else if (word == "key") {
-    std::istringstream names(rest);
-    std::string name;
+    // Names are parted by white space, as the C locale's isspace has it.
+    constexpr std::string_view kBlanks = " \t\n\v\f\r";
     bool any = false;
-    while (names >> name) {
+    for (size_t at = rest.find_first_not_of(kBlanks); at != std::string_view::npos;) {
+      const size_t end = rest.find_first_of(kBlanks, at);
+      const std::string_view name = rest.substr(at, end - at);
       auto key = KeyByName(name);
       if (!key) Bad(lineNo, "unknown key name " + Quoted(name));
       add({Command::Kind::Key, *key});
       any = true;
+      at = end == std::string_view::npos ? end : rest.find_first_not_of(kBlanks, end);
     }
     if (!any) Bad(lineNo, "key needs a name");
   } else if (word == "wait") {
@@ -129,8 +131,9 @@ void ScriptDevice::ParseLine(const std::string& line, bool queue) {
 
 bool ScriptDevice::Fill() {
   while (commands_.empty()) {
-    if (!ReadLine(line_)) return false;
-    ParseLine(line_, true);
+    const auto line = ReadLine();
+    if (!line) return false;
+    ParseLine(*line, true);
   }
   return true;
 }
@@ -160,15 +163,25 @@ void ScriptDevice::Report(const Command& command, const Screen& screen) {
     case Command::Kind::Cursor:
       out_ << "cursor " << screen.Row() << ' ' << screen.Col() << '\n';
       break;
-    case Command::Kind::Sounds:
-      for (const Heard& h : sounds_) {
-        if (h.frequency < 0) {
-          out_ << "beep\n";
-        } else {
-          out_ << "tone " << h.frequency << ' ' << ShortestFloatText(h.ticks) << '\n';
+    case Command::Kind::Sounds: {
+      auto line = [](const Heard& h) {
+        return h.frequency < 0 ? std::string("beep\n")
+                               : "tone " + std::to_string(h.frequency) + ' ' +
+                                     ShortestFloatText(h.ticks) + '\n';
+      };
+      for (const Run& run : sounds_) {
+        std::string block;
+        std::string partial;
+        for (size_t i = 0; i < run.length; ++i) {
+          block += line(run.block[i]);
+          if (i + 1 == run.partial) partial = block;
         }
+        for (uint64_t n = 0; n < run.count; ++n) out_ << block;
+        out_ << partial;
       }
+      for (size_t i = 0; i < tailLength_; ++i) out_ << line(tail_[i]);
       break;
+    }
     case Command::Kind::Key:
     case Command::Kind::Wait:
       break;
@@ -227,14 +240,78 @@ void ScriptDevice::Present(const Screen& screen, bool) {
   screen_ = &screen;
 }
 
+bool ScriptDevice::Heard::operator==(const Heard& other) const {
+  uint32_t bits = 0;
+  uint32_t otherBits = 0;
+  std::memcpy(&bits, &ticks, sizeof bits);
+  std::memcpy(&otherBits, &other.ticks, sizeof otherBits);
+  return frequency == other.frequency && bits == otherBits;
+}
+
 void ScriptDevice::Play(const Sound& sound) {
   // A script checked whole has no sounds command after its last one.
   if (checked_ && lineNo_ > lastSoundsLine_) return;
   if (sound.kind == Sound::Kind::Beep) {
-    sounds_.push_back({-1, 0});
+    AddSound({-1, 0});
   } else {
-    sounds_.push_back({sound.frequency, sound.ticks});
+    AddSound({sound.frequency, sound.ticks});
   }
+}
+
+void ScriptDevice::AddSound(const Heard& heard) {
+  if (open_) {
+    Run& run = sounds_.back();
+    if (run.block[run.partial] == heard) {
+      if (++run.partial == run.length) {
+        run.partial = 0;
+        ++run.count;
+      }
+      return;
+    }
+    // The pattern is broken: what came of its next repetition starts the tail.
+    open_ = false;
+    for (size_t i = 0; i < run.partial; ++i) tail_[tailLength_++] = run.block[i];
+    run.partial = 0;
+  }
+  tail_[tailLength_++] = heard;
+  // The tail ending in a block twice over opens a run of it, the shortest block first.
+  for (size_t length = 1; 2 * length <= tailLength_; ++length) {
+    const size_t second = tailLength_ - length;
+    const size_t first = second - length;
+    if (!std::equal(tail_.begin() + static_cast<std::ptrdiff_t>(first),
+                    tail_.begin() + static_cast<std::ptrdiff_t>(second),
+                    tail_.begin() + static_cast<std::ptrdiff_t>(second))) {
+      continue;
+    }
+    while (tailLength_ > 2 * length) KeepOldest();
+    Run run;
+    std::copy_n(tail_.begin(), length, run.block.begin());
+    run.length = length;
+    run.count = 2;
+    sounds_.push_back(run);
+    open_ = true;
+    tailLength_ = 0;
+    return;
+  }
+  if (tailLength_ == tail_.size()) KeepOldest();
+}
+
+void ScriptDevice::KeepOldest() {
+  const Heard oldest = tail_[0];
+  std::copy(tail_.begin() + 1, tail_.begin() + static_cast<std::ptrdiff_t>(tailLength_),
+            tail_.begin());
+  --tailLength_;
+  // Sounds heard once are packed a block to a run.
+  if (!sounds_.empty() && sounds_.back().count == 1 && sounds_.back().length < kBlock) {
+    Run& last = sounds_.back();
+    last.block[last.length++] = oldest;
+    return;
+  }
+  Run run;
+  run.block[0] = oldest;
+  run.length = 1;
+  run.count = 1;
+  sounds_.push_back(run);
 }
 
 void ScriptDevice::Finish(const Screen& finalScreen) {

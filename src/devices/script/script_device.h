@@ -3,11 +3,14 @@
 // dump, cursor and sounds commands print what the console shows.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/device.h"
@@ -51,13 +54,33 @@ class ScriptDevice : public Device {
   };
   // A sound as the sounds command prints it: a tone, or a beep (frequency -1).
   struct Heard {
-    int frequency;
-    float ticks;
+    int frequency = 0;
+    float ticks = 0;
+    // The same line in the report (the ticks' bits, so 0 and -0 differ).
+    bool operator==(const Heard& other) const;
   };
-  // Reads the next line into `line`; false at the end of the script.
-  bool ReadLine(std::string& line);
+  // The sounds so far, as runs: a block of up to kBlock sounds heard `count`
+  // times in a row, then (the last run, while it may still go on) the first
+  // `partial` sounds of the block once more. A key that beeps, a warning's
+  // tones, any pattern of up to kBlock sounds over and over costs one run
+  // however long the script: memory grows with the changes from one pattern
+  // to another, not with the sounds.
+  static constexpr size_t kBlock = 4;
+  struct Run {
+    std::array<Heard, kBlock> block{};
+    size_t length = 0;
+    size_t partial = 0;
+    uint64_t count = 0;
+  };
+  // Reads the next line, its line end taken off; nullopt at the end of the
+  // script. The view holds until the next read.
+  std::optional<std::string_view> ReadLine();
   // Checks one line and, with `queue`, adds its commands.
-  void ParseLine(const std::string& line, bool queue);
+  void ParseLine(std::string_view line, bool queue);
+  // Adds a sound to the runs.
+  void AddSound(const Heard& heard);
+  // Moves the oldest sound of the tail to the runs.
+  void KeepOldest();
   // Reads lines until a command waits or the script is over; true when one waits.
   bool Fill();
   void Report(const Command& command, const Screen& screen);
@@ -77,11 +100,17 @@ class ScriptDevice : public Device {
   const Screen* screen_ = nullptr;
   double now_ = 0;
   double readyAt_ = 0;  // the next command may act from this time on
+  // The line read last: room for the longest line, its \r and the null that
+  // getline ends it with.
   std::string line_;
   bool checked_ = false;  // the script was checked whole before it ran
   // The sounds so far, kept only while a sounds command may still come.
   int lastSoundsLine_ = 0;  // of a script checked whole: its last sounds command
-  std::vector<Heard> sounds_;
+  std::vector<Run> sounds_;
+  bool open_ = false;  // the last run may go on
+  // The sounds after the runs, fewer than two blocks, until a block repeats.
+  std::array<Heard, 2 * kBlock> tail_{};
+  size_t tailLength_ = 0;
 };
 
 }  // namespace kelvara
