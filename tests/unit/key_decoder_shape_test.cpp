@@ -379,9 +379,9 @@ TEST(KeyDecoderShape, ASlowAnswerIsTakenAsTheReplies) {
   EXPECT_FALSE(decoder.AnswerOwed(0.5));
 }
 
-// As a terminal sends them, in reads of 4096 bytes, the program spending a
-// millisecond on each key it takes (the keys of a read wait meanwhile: no
-// pause of the input), with the Esc delay `escDelay`.
+// As a terminal sends them, in reads of 4096 bytes 5 ms apart, the program
+// spending a millisecond on each key it takes (the keys of a read wait
+// meanwhile: no pause of the input), with the Esc delay `escDelay`.
 std::vector<PcKey> AsRead(const std::string& bytes, double escDelay) {
   KeyDecoder decoder = XtermDecoder(true, escDelay);
   std::vector<PcKey> keys;
@@ -392,7 +392,7 @@ std::vector<PcKey> AsRead(const std::string& bytes, double escDelay) {
       keys.push_back(*key);
       now += 0.001;
     }
-    now += 0.0001;
+    now += 0.005;
   }
   while (auto key = decoder.Next(now + 1)) keys.push_back(*key);
   return keys;
