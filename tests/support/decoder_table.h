@@ -1,6 +1,7 @@
 // Tables of bytes a terminal sends and the keys the decoder makes of them, run
 // as the bytes come and again one byte at a time (any split within the Esc
-// delay gives the same keys).
+// delay gives the same keys). The keys are taken when the case says (readAt),
+// and where a delivery has no bytes, at its time too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ inline void PrintTo(const PcKey& key, std::ostream* os) {
 
 namespace decoder_table {
 
-// Bytes arriving at a time (seconds).
+// Bytes arriving at a time (seconds); none: the keys taken then.
 struct Delivery {
   double at;
   std::string bytes;
@@ -50,7 +51,7 @@ inline PcKey Named(const char* name) {
 // A decoder with the key strings of xterm's terminfo entry (keys the PC lacks
 // among them: F13, which is Shift+F1 there, and Ctrl+Up) and those known
 // without an entry.
-inline KeyDecoder XtermDecoder(bool utf8 = true) {
+inline KeyDecoder XtermDecoder(bool utf8 = true, double escDelay = kDelay) {
   static constexpr struct {
     const char* capability;
     const char* bytes;
@@ -61,7 +62,7 @@ inline KeyDecoder XtermDecoder(bool utf8 = true) {
       {"kdch1", "\033[3~"},  {"kpp", "\033[5~"},  {"knp", "\033[6~"},  {"kf13", "\033[1;2P"},
       {"kUP5", "\033[1;5A"}, {"kmous", "\033[<"},
   };
-  KeyDecoder decoder(kDelay, utf8);
+  KeyDecoder decoder(escDelay, utf8);
   for (const auto& k : kXterm) decoder.Define(k.bytes, PcKeyForCapability(k.capability));
   for (const KeySequence& s : KnownSequences()) decoder.Define(s.bytes, s.key);
   return decoder;
@@ -70,7 +71,12 @@ inline KeyDecoder XtermDecoder(bool utf8 = true) {
 inline std::vector<PcKey> Decode(KeyDecoder& decoder, const std::vector<Delivery>& deliveries,
                                  double readAt) {
   std::vector<PcKey> keys;
-  for (const Delivery& d : deliveries) decoder.Feed(d.bytes, d.at);
+  for (const Delivery& d : deliveries) {
+    if (d.bytes.empty()) {
+      while (auto key = decoder.Next(d.at)) keys.push_back(*key);
+    }
+    decoder.Feed(d.bytes, d.at);
+  }
   while (auto key = decoder.Next(readAt)) keys.push_back(*key);
   return keys;
 }
@@ -78,6 +84,7 @@ inline std::vector<PcKey> Decode(KeyDecoder& decoder, const std::vector<Delivery
 inline std::vector<Delivery> ByteByByte(const std::vector<Delivery>& deliveries) {
   std::vector<Delivery> bytes;
   for (const Delivery& d : deliveries) {
+    if (d.bytes.empty()) bytes.push_back(d);
     for (char b : d.bytes) bytes.push_back({d.at, std::string(1, b)});
   }
   return bytes;

@@ -111,13 +111,18 @@ class Pty {
 class PtyTerminal : public Pty {
  public:
   // `drain`: what the device writes as it takes the terminal over is read
-  // and dropped.
+  // and dropped, and its query is answered as a terminal without the keyboard
+  // protocol answers it (every terminal answers the device attributes
+  // request); else the test reads the take-over and answers, or not, itself.
   explicit PtyTerminal(const char* term, unsigned short rows = 25, unsigned short cols = 80,
                        bool drain = true)
       : Pty(rows, cols) {
     tcgetattr(Slave(), &found_);
     device_ = std::make_unique<TtyDevice>(Slave(), Slave(), term);
-    if (drain) Drain();
+    if (drain) {
+      Drain();
+      Send("\033[?62;22c");
+    }
   }
   ~PtyTerminal() { device_.reset(); }
   TtyDevice& Device() { return *device_; }

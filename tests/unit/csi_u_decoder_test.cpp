@@ -134,6 +134,10 @@ const DecodeCase kReports[] = {
     {"Paste", {{0, "\033[200~ab\033[201~"}}, 0, {Ch('a'), Ch('b')}},
     {"PlainText", {{0, "x\xc3\xa9"}}, 0, {Ch('x'), PcKey{130, 0, 0}}},
     {"LongReportWithText", {{0, "\033[97;1;" + std::string(100, '9') + "u"}}, 0, {Ch('a')}},
+    // A report that breaks is dropped whole: a negative number in its text
+    // (the 9 of its key would end the program at the menu), CAN in it.
+    {"NegativeInTheText", {{0, "\033[97;1;65:-3ux"}}, 0, {Ch('x')}},
+    {"BrokenByCan", {{0, "\033[57;5\x18x"}}, 0, {Ch('x')}},
 };
 
 TEST(CsiUDecoder, Table) {

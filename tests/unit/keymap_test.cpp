@@ -158,7 +158,16 @@ const DecodeCase kDecodeCases[] = {
      0,
      {Ch('a'), Ch('['), Ch('D'), Named("Tab"), Ch('b'), kEnter, Ch('c')}},
     {"PasteEndAlone", {{0, "\033[201~x"}}, 0, {Ch('x')}},
-    {"PasteEndsWhenInputPauses", {{0, "\033[200~a"}, {0.1, "\033"}}, 0.2, {Ch('a'), kEsc}},
+    // The keys taken, the input pauses: the paste has ended.
+    {"PasteEndsWhenInputPauses", {{0, "\033[200~a"}, {0, ""}, {0.2, "\033"}}, 0.3, {Ch('a'), kEsc}},
+    // While its keys wait, the program is busy: no pause of the input.
+    {"PasteGoesOnWhileItsKeysWait",
+     {{0, "\033[200~a"},
+      {0.2,
+       "\033\x15"
+       "b"}},
+     0.3,
+     {Ch('a'), Ch('b')}},
     {"EscEsc", {{0, "\033\033"}}, 1, {kEsc, kEsc}},
     {"EscBeforeKey", {{0, "\033\033OA"}}, 0, {kEsc, kUp}},
     {"EscEnter", {{0, "\033\r"}}, 0, {kEsc, kEnter}},

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/screen.h"
 #include "devices/tty/tty_device.h"
@@ -196,6 +199,83 @@ TEST(KeyboardProtocol, PoppedAtTheSizeNoticesQuit) {
   const std::string all = t.Drain();
   EXPECT_TRUE(Has(all, "Kelvara needs a terminal of at least 80x25"));
   EXPECT_TRUE(Has(all, kPop)) << "not popped";
+}
+
+// A terminal on a slow line answers a byte every 60 ms, past the Esc delay
+// each time: the answer is never keys (the title screen stays, its 1 opens no
+// topic), the flags that came within the deadline push the protocol, and the
+// rest of the answer, cut off at the deadline, is dropped as it comes.
+TEST(KeyboardProtocol, ASlowAnswerIsNeverTyped) {
+  PtyTerminal t(kTerm, 25, 80, false);
+  t.Drain();
+  const std::string answer = "\033[?1u\033[?62;22c";
+  std::atomic<bool> sent{false};
+  std::thread terminal([&] {
+    LeaveSignalsToTheDevice();
+    for (char b : answer) {
+      EXPECT_EQ(write(t.Master(), &b, 1), 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    sent = true;
+  });
+  std::vector<PcKey> typed;
+  std::string out;
+  try {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!sent && std::chrono::steady_clock::now() < giveUp) {
+      if (auto key = t.Device().LookForKey(t.Device().Now() + 0.01)) typed.push_back(*key);
+      out += t.Drain();
+    }
+    while (auto key = t.Device().LookForKey(t.Device().Now() + 0.2)) typed.push_back(*key);
+  } catch (const InputEnded& e) {
+    ADD_FAILURE() << "the run ended, status " << e.status;
+  }
+  terminal.join();
+  EXPECT_TRUE(typed.empty()) << testing::PrintToString(typed);
+  out += t.Drain();
+  EXPECT_TRUE(Has(out, kPush)) << "not pushed: " << testing::PrintToString(out);
+  t.Send("\033[97u");
+  EXPECT_EQ(t.Key(), (PcKey{'a', 30, 0}));
+}
+
+// The user quits at the size notice while the terminal's answer is still on
+// its way: the device reads it before it gives the terminal back, and the
+// shell is left nothing of it.
+TEST(KeyboardProtocol, NoAnswerIsLeftForTheShell) {
+  PtyTerminal t(kTerm, 24, 80, false);
+  t.Drain();
+  t.Send("q");
+  std::thread terminal([&] {
+    LeaveSignalsToTheDevice();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    t.Send(kHasProtocol);
+  });
+  try {
+    Screen screen;
+    t.Device().Present(screen, false);
+    ADD_FAILURE() << "q at the size notice did not end the run";
+  } catch (const InputEnded& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  t.Device().Close(nullptr);
+  terminal.join();
+  // What the shell reads now: the terminal's input as it stands.
+  termios modes = t.Modes();
+  cfmakeraw(&modes);
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(t.Slave(), TCSANOW, &modes);
+  std::string left;
+  WaitUntil(
+      [&] {
+        char buf[256];
+        const ssize_t n = read(t.Slave(), buf, sizeof buf);
+        if (n > 0) left.append(buf, static_cast<size_t>(n));
+        return !left.empty();
+      },
+      0.3);
+  EXPECT_EQ(left, "") << "left for the shell";
+  EXPECT_FALSE(Has(t.Drain(), kPush)) << "pushed while leaving";
 }
 
 // At a stop asked for (SIGTSTP) the flags are popped before the normal screen

@@ -127,7 +127,10 @@ void TtyDevice::Impl::Close(const Screen* finalScreen) {
   if (closed) return;
   closed = true;
   out.clear();
-  if (tookOver) EmitGiveBack();
+  if (tookOver) {
+    TakeOwedAnswer();
+    EmitGiveBack();
+  }
   Write(out.data(), out.size(), true);
   out.clear();
   // The bytes written have been through the line discipline already: the

@@ -135,6 +135,10 @@ struct TtyDevice::Impl {
   // After Block saw the input ready: reads what is there into the decoder, or
   // ends the run when the terminal has gone.
   void ReadInput(short events);
+  // Waits until bytes come or `deadline` passes, and gives what came to the
+  // decoder; false at the deadline, at a signal that ends the run, and when
+  // the terminal has gone.
+  bool ReadBefore(double deadline);
 
   // --- the keyboard protocol (tty_keyboard.cpp) ---
   // Asks whether the terminal has the progressive keyboard protocol.
@@ -142,6 +146,9 @@ struct TtyDevice::Impl {
   // After input was read: the answers to the query, the protocol pushed when
   // it is there.
   void TakeReplies();
+  // At the end: an answer the terminal still owes is read and dropped, up to
+  // its deadline, so that none is left for the shell.
+  void TakeOwedAnswer();
   // The protocol's flags pushed again, and popped, into `out` (nothing when
   // the protocol is not pushed).
   void PushKeyboard();

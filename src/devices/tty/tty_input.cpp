@@ -74,6 +74,24 @@ void TtyDevice::Impl::ReadInput(short events) {
   TerminalGone();
 }
 
+bool TtyDevice::Impl::ReadBefore(double deadline) {
+  for (;;) {
+    const double now = SecondsSinceStart();
+    if (now >= deadline) return false;
+    const timespec ts = WaitFor(deadline - now);
+    pollfd p{inFd, POLLIN, 0};
+    const int n = ::ppoll(&p, 1, &ts, &waitMask);
+    if (n < 0 && errno == EINTR && EndSignal() == 0) continue;
+    if (n <= 0 || !(p.revents & POLLIN)) return false;
+    char buffer[4096];
+    const ssize_t got = ::read(inFd, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) return false;
+    keys->Feed(std::string_view(buffer, static_cast<size_t>(got)), SecondsSinceStart());
+    return true;
+  }
+}
+
 std::optional<PcKey> TtyDevice::Impl::Wait(double deadline) {
   for (;;) {
     CheckSignals();

@@ -5,6 +5,10 @@
 // which every terminal answers: a terminal without the protocol answers only
 // the second. Nothing waits for the answers; they come as input, and one that
 // comes too late (a terminal that answers nothing, a slow line) is not taken.
+// Until the answers have come, or their deadline has passed, the key decoder
+// knows them as owed (an answer's bytes are never keys, however slowly they
+// come), and the device reads them before it gives the terminal back, so that
+// the shell is left none.
 // When the protocol is there the device pushes its flags and pops them on
 // every way the terminal is given back: at the end, and at a stop for the
 // shell (pushed again on continuing). KELVARA_KEYBOARD=legacy asks nothing.
@@ -41,6 +45,15 @@ void TtyDevice::Impl::AskKeyboardProtocol() {
   // Written as the last words are: a terminal that takes nothing is found
   // at the first frame.
   Write(kAskKeyboard.data(), kAskKeyboard.size(), true);
+  keys->AwaitAnswer(keyboardAskedAt + kAnswerTime);
+}
+
+void TtyDevice::Impl::TakeOwedAnswer() {
+  // Read and dropped, whatever it says: the protocol is not pushed now.
+  const double deadline = keyboardAskedAt + kAnswerTime;
+  while (keys && keys->AnswerOwed(SecondsSinceStart()) && ReadBefore(deadline)) {
+    keys->TakeReplies();
+  }
 }
 
 void TtyDevice::Impl::TakeReplies() {

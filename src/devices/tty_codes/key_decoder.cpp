@@ -11,6 +11,8 @@ namespace kelvara {
 namespace {
 
 constexpr char kEsc = '\033';
+constexpr uint8_t kCan = 0x18;
+constexpr uint8_t kSub = 0x1A;
 constexpr std::string_view kPasteStart = "\033[200~";
 constexpr std::string_view kPasteEnd = "\033[201~";
 constexpr size_t kX10MouseLength = 6;  // Esc [ M, button, column, row
@@ -28,6 +30,17 @@ bool IsIntermediate(uint8_t b) {
 }
 bool IsFinal(uint8_t b) {
   return b >= 0x40 && b <= 0x7E;
+}
+// Inside a control sequence: part of it, or skipped (NUL and DEL).
+bool InSequence(uint8_t b) {
+  return IsParameter(b) || IsIntermediate(b);
+}
+bool Skipped(uint8_t b) {
+  return b == 0x00 || b == 0x7F;
+}
+// ? > < =, which mark a sequence as the terminal's own (a reply, a report).
+bool IsPrivateMarker(uint8_t b) {
+  return b >= 0x3C && b <= 0x3F;
 }
 
 uint8_t Byte(const std::string& s, size_t i) {
@@ -47,19 +60,27 @@ void KeyDecoder::Define(std::string_view bytes, std::optional<PcKey> key) {
 void KeyDecoder::Feed(std::string_view bytes, double now) {
   if (bytes.empty()) return;
   // What waited past its delay is not continued by bytes that come later, nor
-  // is a paste or a string the input paused in.
-  if (!pending_.empty() && now >= Deadline()) Decode(true);
-  if (now >= lastByte_ + escDelay_) {
-    mode_ = Mode::kKeys;
-    longHead_.clear();
+  // is a paste, a string or a long sequence the input paused in.
+  FlushIfDue(now);
+  if (mode_ != Mode::kKeys && now >= idleFrom_ + ModePause()) EndMode();
+  // An Esc or Esc [ that waited past its delay for an answer, and is not
+  // one: it goes as it would have gone at its delay.
+  if (MayBeAnswer() && now >= lastByte_ + escDelay_ && !ContinuesAnswer(bytes[0])) {
+    const double owed = answerDeadline_;
+    answerDeadline_ = 0;
+    Decode(true);
+    answerDeadline_ = owed;
   }
   pending_ += bytes;
   lastByte_ = now;
   Decode(false);
+  idleFrom_ = keys_.empty() ? now : kForever;
 }
 
 std::optional<PcKey> KeyDecoder::Next(double now) {
-  if (!pending_.empty() && now >= Deadline()) Decode(true);
+  // Every key taken: from now on the input may pause.
+  if (keys_.empty() && idleFrom_ == kForever) idleFrom_ = now;
+  FlushIfDue(now);
   if (keys_.empty()) return std::nullopt;
   const PcKey key = keys_.front();
   keys_.pop_front();
@@ -67,7 +88,49 @@ std::optional<PcKey> KeyDecoder::Next(double now) {
 }
 
 double KeyDecoder::Deadline() const {
-  return pending_.empty() ? kForever : lastByte_ + escDelay_;
+  if (pending_.empty()) return kForever;
+  if (mode_ != Mode::kKeys) return idleFrom_ + ModePause();
+  const double delay = lastByte_ + escDelay_;
+  return MayBeAnswer() ? std::max(delay, answerDeadline_) : delay;
+}
+
+void KeyDecoder::FlushIfDue(double now) {
+  if (!pending_.empty() && now >= Deadline()) {
+    const bool inMode = mode_ != Mode::kKeys;
+    Decode(true);
+    if (inMode) EndMode();
+  }
+  if (now >= answerDeadline_) answerDeadline_ = 0;
+}
+
+void KeyDecoder::EndMode() {
+  mode_ = Mode::kKeys;
+  longHead_.clear();
+}
+
+double KeyDecoder::ModePause() const {
+  return std::max(kModePause, escDelay_);
+}
+
+bool KeyDecoder::MayBeAnswer() const {
+  // An answer begins Esc [ and a private marker.
+  if (answerDeadline_ == 0 || pending_.empty() || pending_[0] != kEsc) return false;
+  if (pending_.size() == 1) return true;
+  if (pending_[1] != '[') return false;
+  return pending_.size() == 2 || IsPrivateMarker(Byte(pending_, 2));
+}
+
+bool KeyDecoder::ContinuesAnswer(char next) const {
+  if (pending_.size() == 1) return next == '[';
+  return pending_.size() > 2 || IsPrivateMarker(static_cast<uint8_t>(next));
+}
+
+void KeyDecoder::AwaitAnswer(double deadline) {
+  answerDeadline_ = deadline;
+}
+
+bool KeyDecoder::AnswerOwed(double now) const {
+  return answerDeadline_ != 0 && now < answerDeadline_;
 }
 
 void KeyDecoder::Decode(bool flush) {
@@ -96,34 +159,61 @@ void KeyDecoder::Decode(bool flush) {
     }
     if (!took) return;
   }
-  // Everything delivered after the delay: the input has paused.
-  if (flush) {
-    mode_ = Mode::kKeys;
-    longHead_.clear();
-  }
 }
 
-size_t KeyDecoder::ControlSequenceRun() const {
-  if (pending_.size() < 2) return 0;
-  // Esc [, or Esc O with parameters (SS3 with a modifier): parameter bytes,
-  // then intermediate bytes, then the final byte, however many there are.
-  if (pending_[1] == 'O') {
-    if (pending_.size() == 2) return 0;
-    if (!IsParameter(Byte(pending_, 2))) return 0;
-  } else if (pending_[1] != '[') {
-    return 0;
+namespace {
+
+// Where the bytes of a control sequence begin after Esc and `introducer`
+// (`c1`: it came as an 8-bit control, which begins one whatever follows):
+// whether `b`, the byte after them, can begin one. After Esc [ every byte of a
+// sequence can; SS3 has parameters only as a key's modifier (and after an
+// 8-bit SS3, CAN and SUB end what has begun).
+bool BeginsSequence(char introducer, uint8_t b, bool c1) {
+  if (introducer == '[') return c1 || IsParameter(b) || IsIntermediate(b) || IsFinal(b);
+  return IsParameter(b) || (c1 && (b == kCan || b == kSub));
+}
+
+}  // namespace
+
+KeyDecoder::Shape KeyDecoder::ControlShape() const {
+  using Kind = Shape::Kind;
+  if (pending_.size() < 2 || pending_[0] != kEsc || (pending_[1] != '[' && pending_[1] != 'O')) {
+    return {};
   }
+  // Esc [ alone may still begin one; Esc O alone is a key's start or Alt.
+  if (pending_.size() == 2) return pending_[1] == '[' ? Shape{Kind::kIncomplete, 0, 2} : Shape{};
+  if (!BeginsSequence(pending_[1], Byte(pending_, 2), fromC1_)) return {};
+  // Parameter and intermediate bytes, in any order (the order is for the
+  // sequence's meaning), then the final byte.
   size_t i = 2;
-  while (i < pending_.size() && IsParameter(Byte(pending_, i))) ++i;
-  while (i < pending_.size() && IsIntermediate(Byte(pending_, i))) ++i;
-  return i;
+  while (i < pending_.size() && InSequence(Byte(pending_, i))) ++i;
+  if (i == pending_.size()) return {Kind::kIncomplete, 0, i};
+  const uint8_t end = Byte(pending_, i);
+  if (IsFinal(end)) return {Kind::kComplete, i + 1, i};
+  return {Kind::kBroken, end == kCan || end == kSub ? i + 1 : i, i};
 }
 
-size_t KeyDecoder::ControlSequenceLength() const {
-  const size_t run = ControlSequenceRun();
-  if (run == 0) return 0;
-  if (run == pending_.size()) return kIncomplete;
-  return IsFinal(Byte(pending_, run)) ? run + 1 : 0;
+void KeyDecoder::SkipIgnored() {
+  // After the byte that begins a control sequence (after an 8-bit CSI: from
+  // the first), NUL and DEL are no part of it and are skipped.
+  if (pending_.size() < 3 || pending_[0] != kEsc || (pending_[1] != '[' && pending_[1] != 'O')) {
+    return;
+  }
+  size_t from = 2;
+  if (!fromC1_ || pending_[1] == 'O') {
+    const uint8_t first = Byte(pending_, 2);
+    if (!BeginsSequence(pending_[1], first, false) || IsFinal(first)) return;
+    from = 3;
+  }
+  size_t end = from;
+  while (end < pending_.size() &&
+         (InSequence(Byte(pending_, end)) || Skipped(Byte(pending_, end)))) {
+    ++end;
+  }
+  const auto first = pending_.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto last = pending_.begin() + static_cast<std::ptrdiff_t>(end);
+  pending_.erase(
+      std::remove_if(first, last, [](char c) { return Skipped(static_cast<uint8_t>(c)); }), last);
 }
 
 size_t KeyDecoder::Kept() const {
@@ -149,11 +239,12 @@ bool NoteKeyboardFlags(std::string_view params, char final, TerminalReplies& rep
 // The terminal's replies, in the order they are checked.
 struct Reply {
   bool (*note)(std::string_view params, char final, TerminalReplies& replies);
-  bool whenCut;  // still known by the kept start of a long sequence
+  bool whenCut;     // still known by the kept start of a long sequence
+  bool endsAnswer;  // the last reply the terminal owes
 };
 constexpr Reply kReplies[] = {
-    {NoteDeviceAttributes, true},  // Esc [ ? ... c
-    {NoteKeyboardFlags, false},    // Esc [ ? flags u
+    {NoteDeviceAttributes, true, true},  // Esc [ ? ... c
+    {NoteKeyboardFlags, false, false},   // Esc [ ? flags u
 };
 
 }  // namespace
@@ -179,7 +270,10 @@ KeyDecoder::Finished KeyDecoder::FinishedSequence(std::string_view sequence, boo
   }
   if (intermediates) return {};
   for (const Reply& reply : kReplies) {
-    if ((reply.whenCut || !cut) && reply.note(params, final, replies_)) return {true, std::nullopt};
+    if ((reply.whenCut || !cut) && reply.note(params, final, replies_)) {
+      if (reply.endsAnswer) answerDeadline_ = 0;
+      return {true, std::nullopt};
+    }
   }
   return KeyReport(params, final, cut);
 }
@@ -194,14 +288,14 @@ KeyDecoder::Finished KeyDecoder::KeyReport(std::string_view params, char final, 
 }
 
 void KeyDecoder::TakeControlRest() {
-  // A control sequence too long to keep: its bytes go as they come, up to the
-  // final byte; any other byte ends it and begins what follows.
+  // A control sequence too long to keep, or cut off: its bytes go as they
+  // come, up to the final byte, NUL and DEL skipped; CAN and SUB end it and go
+  // with it, any other byte ends it and begins what follows.
   size_t i = 0;
   for (; i < pending_.size(); ++i) {
     const uint8_t b = Byte(pending_, i);
-    const bool fits = IsIntermediate(b) || (IsParameter(b) && !longIntermediates_);
-    if (!fits) break;
-    if (IsIntermediate(b)) longIntermediates_ = true;
+    if (Skipped(b)) continue;
+    if (!InSequence(b)) break;
     if (longHead_.size() < Kept()) {
       longHead_ += static_cast<char>(b);
     } else {
@@ -213,15 +307,16 @@ void KeyDecoder::TakeControlRest() {
     return;
   }
   mode_ = Mode::kKeys;
-  if (!IsFinal(Byte(pending_, i))) {
+  const uint8_t end = Byte(pending_, i);
+  if (!IsFinal(end)) {
     longHead_.clear();
-    Take(i, std::nullopt);
+    Take(end == kCan || end == kSub ? i + 1 : i, std::nullopt);
     return;
   }
-  longHead_ += pending_[i];
+  longHead_ += static_cast<char>(end);
   const std::optional<PcKey> key = FinishedSequence(longHead_, longCut_).key;
   longHead_.clear();
-  Take(i + 1, key);
+  Take(i + 1, longNoKey_ ? std::nullopt : key);
 }
 
 void KeyDecoder::TakeC1() {
@@ -248,6 +343,7 @@ bool KeyDecoder::TakeEscape(bool flush) {
       &KeyDecoder::TakeC1Remains, &KeyDecoder::TakeStringStart,
       &KeyDecoder::TakeAlt,
   };
+  SkipIgnored();
   for (const auto family : kFamilies) {
     const Step step = (this->*family)(flush);
     if (step != Step::kPass) return step == Step::kTook;
@@ -280,11 +376,12 @@ KeyDecoder::Step KeyDecoder::TakeReply(bool /*flush*/) {
   // Replies to the program's queries and, with the keyboard protocol on, key
   // reports: before the defined sequences, which know the keys without it.
   if (pending_.size() < 2 || pending_[1] != '[') return Step::kPass;
-  const size_t length = ControlSequenceLength();
-  if (length == 0 || length == kIncomplete) return Step::kPass;
-  const Finished finished = FinishedSequence(std::string_view(pending_).substr(0, length), false);
+  const Shape shape = ControlShape();
+  if (shape.kind != Shape::Kind::kComplete) return Step::kPass;
+  const Finished finished =
+      FinishedSequence(std::string_view(pending_).substr(0, shape.length), false);
   if (!finished.handled) return Step::kPass;
-  Take(length, finished.key);
+  Take(shape.length, finished.key);
   return Step::kTook;
 }
 
@@ -293,39 +390,49 @@ KeyDecoder::Step KeyDecoder::TakeControlSequence(bool flush) {
   // parameters), whichever is longer, the defined one when they are as long.
   // A defined sequence that stops before a control sequence's final byte (as
   // the newer mouse report's Esc [ < does) gives way to the whole sequence.
+  using Kind = Shape::Kind;
   const auto [defined, definedKey] = LongestDefined();
-  const size_t run = ControlSequenceRun();
-  const size_t control = defined > run ? 0 : ControlSequenceLength();
-  const bool complete = control != 0 && control != kIncomplete;
-  if (run >= Kept() && !complete) return TakeLongSequence(run, control);
-  if (control == kIncomplete && !flush) return Step::kWait;
-  // Cut short by the delay after an 8-bit CSI or SS3: TakeC1Remains drops it.
-  if (control == kIncomplete && fromC1_) return Step::kPass;
-  if (defined && (!complete || control <= defined)) {
+  const Shape shape = ControlShape();
+  if (shape.kind == Kind::kNone || defined > shape.run) {
+    if (!defined) return Step::kPass;
     Take(defined, definedKey);
     return Step::kTook;
   }
-  if (!complete) return Step::kPass;
-  const std::string_view sequence = std::string_view(pending_).substr(0, control);
+  if (shape.kind == Kind::kIncomplete) {
+    if (pending_.size() >= Kept()) return FollowSequence(false);
+    if (!flush) return Step::kWait;
+    // Cut off: a sequence no key sends (a private one, or while an answer is
+    // owed what may begin it) is dropped, with the rest of it when that
+    // comes; an 8-bit CSI or SS3 is dropped by TakeC1Remains.
+    if ((shape.run > 2 && IsPrivateMarker(Byte(pending_, 2))) || MayBeAnswer()) {
+      return FollowSequence(true);
+    }
+    if (fromC1_ || !defined) return Step::kPass;
+    Take(defined, definedKey);
+    return Step::kTook;
+  }
+  if (shape.kind == Kind::kBroken) {
+    // A defined sequence the breaking byte follows (rxvt's Esc [ 2 $, Shift
+    // and Insert) is its key; else the bytes go, CAN or SUB with them.
+    if (defined == shape.run) {
+      Take(defined, definedKey);
+    } else {
+      Take(shape.length, std::nullopt);
+    }
+    return Step::kTook;
+  }
+  const std::string_view sequence = std::string_view(pending_).substr(0, shape.length);
   if (sequence == kPasteStart) mode_ = Mode::kPaste;
-  Take(control, FinishedSequence(sequence, false).key);
+  Take(shape.length, FinishedSequence(sequence, false).key);
   return Step::kTook;
 }
 
-KeyDecoder::Step KeyDecoder::TakeLongSequence(size_t run, size_t control) {
-  // Longer than any key: followed to its end without keeping it. Ended by a
-  // byte outside its shape, it is dropped, and the byte begins what follows.
-  if (control == 0) {
-    Take(run, std::nullopt);
-    return Step::kTook;
-  }
+KeyDecoder::Step KeyDecoder::FollowSequence(bool cut) {
+  // Followed to its end without keeping it; all that is pending is of it.
   mode_ = Mode::kControl;
   longHead_ = pending_.substr(0, Kept());
   longCut_ = pending_.size() > Kept();
-  longIntermediates_ = false;
-  for (size_t i = 2; i < pending_.size(); ++i) {
-    if (IsIntermediate(Byte(pending_, i))) longIntermediates_ = true;
-  }
+  longNoKey_ = cut;
   Take(pending_.size(), std::nullopt);
   return Step::kTook;
 }
@@ -343,7 +450,7 @@ KeyDecoder::Step KeyDecoder::TakeC1Remains(bool /*flush*/) {
   // follows: one that came to nothing is dropped, never typed; cut short by
   // the delay, all of it goes.
   if (!fromC1_) return Step::kPass;
-  const bool cutShort = ControlSequenceLength() == kIncomplete;
+  const bool cutShort = ControlShape().kind == Shape::Kind::kIncomplete;
   Take(cutShort ? pending_.size() : std::min<size_t>(2, pending_.size()), std::nullopt);
   return Step::kTook;
 }
@@ -384,11 +491,11 @@ bool KeyDecoder::TakePasteEscape(bool flush) {
 }
 
 bool KeyDecoder::TakeString(bool flush) {
-  // Ends at BEL or at an Esc (with the \ after it, if there), or outside
-  // UTF-8 at the 8-bit string terminator; the string's bytes are dropped as
-  // they come.
-  const size_t end = pending_.find_first_of(utf8_ ? std::string_view("\a\033", 2)
-                                                  : std::string_view("\a\033\x9c", 3));
+  // Ends at BEL, CAN or SUB or at an Esc (with the \ after it, if there), or
+  // outside UTF-8 at the 8-bit string terminator; the string's bytes are
+  // dropped as they come. An Esc not followed by \ begins what follows.
+  const size_t end = pending_.find_first_of(utf8_ ? std::string_view("\a\033\x18\x1a", 4)
+                                                  : std::string_view("\a\033\x18\x1a\x9c", 5));
   if (end == std::string::npos) {
     Take(pending_.size(), std::nullopt);
     return true;

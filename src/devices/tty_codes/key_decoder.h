@@ -8,8 +8,14 @@
 // decoder waits, and once the Esc delay has passed since the last byte,
 // whatever waits is delivered as it stands: a lone Esc, Alt with a key for Esc
 // followed by a letter or digit, the longest defined sequence at its start, and
-// the rest as characters. A character cut short is dropped then. Nothing waits
-// longer than the Esc delay.
+// the rest as characters. A character cut short is dropped then, and so is a
+// control sequence with a private marker (? > < =), which no key sends, with
+// the rest of it when that comes. Nothing waits longer than the Esc delay
+// (in a paste or a string: than the pause that ends it, below), but while the
+// terminal owes the answer to a query (AwaitAnswer): an Esc, Esc [ and a
+// sequence with a private marker wait for it up to the answer's deadline,
+// however slowly its bytes come; an Esc or Esc [ that something else follows
+// after its delay is what it would have been at its delay.
 //
 // What a terminal sends unasked is consumed whole and makes no key, however
 // long it is: control sequences (Esc [, parameter bytes, intermediate bytes,
@@ -22,9 +28,22 @@
 // Outside UTF-8 the 8-bit forms of CSI, SS3 and the string introducers are
 // taken as their 7-bit forms, and the other C1 controls are dropped. A
 // bracketed paste (Esc [200~ ... Esc [201~) types its text as characters, its
-// Esc and control bytes other than Tab and Enter dropped. A string, a long
-// sequence or a paste also ends when the input pauses for the Esc delay, so a
-// lost end leaves the keys as they were.
+// Esc and control bytes other than Tab and Enter dropped.
+//
+// A control sequence that breaks is dropped whole, at any length, as
+// terminals' own parsers drop it: once Esc [ and a byte of a sequence (or an
+// 8-bit CSI, or Esc O and a parameter byte) have come, a parameter byte after
+// an intermediate one spoils it (it still ends at its final byte, and makes
+// nothing); CAN and SUB end it and go with it; an Esc ends it and begins what
+// follows, and so does any other byte outside its shape; NUL and DEL inside it
+// are skipped. Only Esc [ followed at once by a byte that cannot begin a
+// sequence is the keys typed. A string ends at CAN and SUB too.
+//
+// A paste, a string or a long sequence also ends when the input pauses, so a
+// lost end leaves the keys as they were: a pause of kModePause, or of the Esc
+// delay when that is longer, counted only while no keys decoded earlier wait
+// to be taken (the time the program spends taking them is no pause of the
+// input).
 //
 // With the progressive keyboard protocol on (ReportKeys), the terminal's key
 // reports (key_reports.h) are the keys, a modifier pressed alone included.
@@ -75,6 +94,16 @@ class KeyDecoder {
   // The replies seen since the last call.
   TerminalReplies TakeReplies();
 
+  // The terminal owes the answer to a query until `deadline` (seconds, as
+  // Feed's): the device attributes reply, which ends every answer, pays it.
+  void AwaitAnswer(double deadline);
+  // Whether the answer is still owed at `now`.
+  bool AnswerOwed(double now) const;
+
+  // The shortest pause of the input that ends a paste, a string or a long
+  // sequence.
+  static constexpr double kModePause = 0.1;
+
   // The bytes held while a sequence goes on: never more than the longest
   // defined sequence or the kept start of a control sequence, however long
   // the sequence runs.
@@ -84,15 +113,26 @@ class KeyDecoder {
   // Decodes from the front of pending_ until it must wait; `flush` delivers
   // everything instead of waiting.
   void Decode(bool flush);
+  // Delivers what waits when its time has come by `now`; a paste, a string or
+  // a long sequence that waited for its pause ends with it.
+  void FlushIfDue(double now);
+  void EndMode();
+  double ModePause() const;
+  // Whether what waits may be the start of an answer the terminal owes.
+  bool MayBeAnswer() const;
+  // Whether what waits, followed by `next`, may still be.
+  bool ContinuesAnswer(char next) const;
   // Each takes one key (or one dropped byte) from the front of pending_, or
   // returns false to wait for more.
   bool TakeEscape(bool flush);
   bool TakePasteEscape(bool flush);
   bool TakeString(bool flush);
   bool TakeUtf8(bool flush);
-  // In a control sequence too long to keep, and an 8-bit control.
+  // In a control sequence too long to keep (or cut off), and an 8-bit control.
   void TakeControlRest();
   void TakeC1();
+  // NUL and DEL inside the control sequence at the front of pending_ removed.
+  void SkipIgnored();
 
   // The families of escape sequences TakeEscape tries in turn: each takes
   // what is at the front, waits for more bytes, or passes it to the next.
@@ -104,9 +144,10 @@ class KeyDecoder {
   Step TakeC1Remains(bool flush);
   Step TakeStringStart(bool flush);
   Step TakeAlt(bool flush);
-  // The rest of a control sequence longer than any key, at the front: `run`
-  // its bytes so far, `control` its length as ControlSequenceLength gives it.
-  Step TakeLongSequence(size_t run, size_t control);
+  // The control sequence at the front, not ended yet, followed to its end
+  // without keeping more than its start: one longer than any key, or (`cut`)
+  // one cut off, which makes no key.
+  Step FollowSequence(bool cut);
   // The longest defined sequence at the front: its length (0 for none) and
   // its key.
   std::pair<size_t, std::optional<PcKey>> LongestDefined() const;
@@ -123,13 +164,17 @@ class KeyDecoder {
   Finished KeyReport(std::string_view params, char final, bool cut) const;
   // The bytes of a control sequence kept while it goes on.
   size_t Kept() const;
-  // The length of the control sequence (Esc [ ...) at the front of pending_;
-  // 0 when there is none, kIncomplete when it has not ended yet.
-  size_t ControlSequenceLength() const;
-  // The parameter and intermediate bytes of a control sequence at the front,
-  // with the introducer: where its final byte belongs; 0 when there is none.
-  size_t ControlSequenceRun() const;
-  static constexpr size_t kIncomplete = static_cast<size_t>(-1);
+  // The control sequence (Esc [ ..., SS3 with parameters) at the front of
+  // pending_: none, not ended yet, ended by its final byte, or broken by a
+  // byte outside its shape. `length`: the bytes it takes (its final byte, or
+  // the CAN or SUB that broke it, included); `run`: its introducer with the
+  // parameter and intermediate bytes, where its final byte belongs.
+  struct Shape {
+    enum class Kind { kNone, kIncomplete, kComplete, kBroken } kind = Kind::kNone;
+    size_t length = 0;
+    size_t run = 0;
+  };
+  Shape ControlShape() const;
 
   enum class Mode { kKeys, kPaste, kString, kControl };
   void Take(size_t length, std::optional<PcKey> key);
@@ -140,13 +185,17 @@ class KeyDecoder {
   size_t longest_ = 0;  // the longest sequence defined
   std::string pending_;
   double lastByte_ = 0;
+  // Since when the input counts as pausing: the last byte, or when the keys
+  // decoded before it were all taken; kForever while keys wait.
+  double idleFrom_ = 0;
+  double answerDeadline_ = 0;  // while the terminal owes an answer; 0 when none
   Mode mode_ = Mode::kKeys;
   std::deque<PcKey> keys_;
   // A long control sequence: its start, whether more of it went, and whether
-  // its intermediate bytes have begun.
+  // it was cut off (it makes no key).
   std::string longHead_;
   bool longCut_ = false;
-  bool longIntermediates_ = false;
+  bool longNoKey_ = false;
   bool fromC1_ = false;  // the escape at the front came as an 8-bit control
   bool reportKeys_ = false;
   TerminalReplies replies_;
