@@ -6,9 +6,9 @@
 # and neither the .NET nor the HTML runtime is asked for.
 #
 # wine-run.sh WINE PREFIX --start | --stop: makes the prefix and starts its
-# server for good, or stops it (and what still runs in it): a test run keeps
-# one server from its first program to its last (the tests' set-up and
-# clean-up).
+# server and services for good, or stops them (and what still runs in the
+# prefix): a test run keeps one server from its first program to its last
+# (the tests' set-up and clean-up).
 #
 # Wine's server is started apart, its output in PREFIX.log and staying 10 s
 # after its last program: started by the program it would hold the caller's
@@ -24,6 +24,10 @@ set -e
 wine=$1
 prefix=$2
 shift 2
+case $prefix in
+  /*) ;;
+  *) prefix=$PWD/$prefix ;;
+esac
 export WINEPREFIX="$prefix" WINEDEBUG="${KELVARA_WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
 server=$(dirname "$wine")/wineserver
 [ -x "$server" ] || server=wineserver
@@ -52,7 +56,12 @@ start_server() {
 
 case ${1:-} in
   --start)
+    : >"$log"
     start_server -p
+    # Wine's services (services.exe and those it starts) are started by the
+    # first program of a server and keep its output open while they run:
+    # here, before any test's program, and with their output in the log.
+    "$wine" wineboot </dev/null >>"$log" 2>&1 || true
     exit 0
     ;;
   --stop)
