@@ -19,8 +19,8 @@
 # side there each made a folder and a server of their own, the programs
 # shared out between them. The server's and wineboot's messages go to
 # PREFIX.log; a program that fails while wine wrote there has them shown after
-# its own output.
-set -e
+# its own output. Each step of this script that fails says so: none ends the
+# run without a word.
 wine=$1
 prefix=$2
 shift 2
@@ -32,8 +32,9 @@ export WINEPREFIX="$prefix" WINEDEBUG="${KELVARA_WINEDEBUG:--all}" WINEDLLOVERRI
 server=$(dirname "$wine")/wineserver
 [ -x "$server" ] || server=wineserver
 log=$prefix.log
-mkdir -p "$prefix"
-touch "$log"
+say() { echo "wine-run.sh: $*" >&2; }
+mkdir -p "$prefix" || { say "cannot make the folder $prefix"; exit 125; }
+touch "$log" || { say "cannot write $log"; exit 125; }
 
 # start_server PERSISTENCE: under the lock, the server (kept for PERSISTENCE,
 # -p10 or -p for good) and, the first time, the prefix. The prefix is ready
@@ -41,23 +42,23 @@ touch "$log"
 # server ends). Wine's services started meanwhile must not inherit the lock.
 start_server() {
   (
-    flock 9
-    "$server" "$1" </dev/null >>"$log" 2>&1 9>&- || true
+    flock 9 || { say "cannot lock $prefix.lock"; exit 125; }
+    "$server" "$1" </dev/null >>"$log" 2>&1 9>&-
     if [ ! -f "$prefix/.made" ]; then
       if ! "$wine" wineboot --init </dev/null >>"$log" 2>&1 9>&-; then
-        echo "wine-run.sh: wineboot could not make the prefix $prefix; wine said:" >&2
+        say "wineboot could not make the prefix $prefix; wine said:"
         cat "$log" >&2
-        exit 1
+        exit 125
       fi
-      touch "$prefix/.made"
+      touch "$prefix/.made" || { say "cannot write $prefix/.made"; exit 125; }
     fi
-  ) 9>"$prefix.lock"
+  ) 9>"$prefix.lock" || { say "no server or prefix for $prefix"; exit 125; }
 }
 
 case ${1:-} in
   --start)
     : >"$log"
-    start_server -p
+    start_server -p || exit 1
     # Wine's services (services.exe and those it starts) are started by the
     # first program of a server and keep its output open while they run:
     # here, before any test's program, and with their output in the log.
@@ -65,7 +66,9 @@ case ${1:-} in
     exit 0
     ;;
   --stop)
-    "$server" -k </dev/null >>"$log" 2>&1 || true
+    # Ended before the next run starts one.
+    "$server" -k </dev/null >>"$log" 2>&1
+    "$server" -w </dev/null >>"$log" 2>&1
     # What wine said in the whole run, for the record of the clean-up.
     if [ -s "$log" ]; then
       echo "wine's messages in this run ($log):"
@@ -75,7 +78,7 @@ case ${1:-} in
     ;;
 esac
 
-start_server -p10
+start_server -p10 || exit 125
 seen=$(wc -c <"$log")
 status=0
 "$wine" "$@" || status=$?
