@@ -48,8 +48,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A failure shows the screen of the test's tmux window, when it has one.
 fail() {
   echo "FAIL: $*"
+  if tm has-session -t e2e 2>/dev/null; then
+    echo "--- the screen ---"
+    pane
+    echo "---"
+  fi
   exit 1
 }
 ok() {

@@ -47,17 +47,21 @@ TEST(TerminalDevice, EndSignalsAreHonouredUnderASteadyStream) {
 // waits for room, but an end signal still ends the run at once.
 TEST(TerminalDevice, EndSignalsAreHonouredWhileTheOutputIsBlocked) {
   PtyTerminal t("screen");
-  // The terminal as another writer sees it: not writable once its buffer is
-  // full, when the device can only wait for room.
-  const int probe = open(ptsname(t.Master()), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(probe, 0);
-  std::atomic<bool> ended{false}, full{false}, rescued{false};
+  // The device waits for room once its thread sleeps with output the terminal
+  // has not read. (Whether another writer would find room says nothing: the
+  // kernel can free room after the device went to sleep on a full buffer, and
+  // only the terminal's reading wakes the device then.)
+  const pid_t device = gettid();
+  std::atomic<bool> ended{false}, waiting{false}, rescued{false};
+  std::atomic<int> unread{0};
   std::thread outside([&] {
     LeaveSignalsToTheDevice();
-    full = WaitUntil(
+    waiting = WaitUntil(
         [&] {
-          pollfd p{probe, POLLOUT, 0};
-          return poll(&p, 1, 0) == 0;
+          int n = 0;
+          ioctl(t.Master(), FIONREAD, &n);
+          unread = n;
+          return n > 0 && ThreadSleeping(device);
         },
         20.0);
     kill(getpid(), SIGTERM);
@@ -87,8 +91,8 @@ TEST(TerminalDevice, EndSignalsAreHonouredWhileTheOutputIsBlocked) {
   }
   ended = true;
   outside.join();
-  close(probe);
-  EXPECT_TRUE(full) << "the terminal's buffer never filled";
+  EXPECT_TRUE(waiting) << "the device never waited for room; the terminal held " << unread
+                       << " bytes unread";
   EXPECT_EQ(status, 128 + SIGTERM);
   EXPECT_FALSE(rescued) << "SIGTERM waited until the terminal read again";
 }

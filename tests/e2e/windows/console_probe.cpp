@@ -12,12 +12,19 @@
 //                   Shift, and answers with the milliseconds until TEXT is gone
 //   vanish TEXT     the same without pressing anything
 //   ctrl-c-numlock  Ctrl+C pressed and released with Num Lock on
+//   ctrl-c N        waits until N Ctrl+C have reached the console's programs
+//                   (10 s at most) and answers with the number seen: under
+//                   wine a Ctrl+C typed in the terminal comes as a control
+//                   event, on a thread of its own, and a key typed after it
+//                   can overtake it
 // When PROGRAM ends, the console's state goes to DIR/after and its exit status
 // to DIR/status; the probe ends with that status.
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -205,9 +212,20 @@ bool ReadCommand(const std::string& path, std::string& command) {
   return true;
 }
 
-// Ctrl+C reaches every program of the console: the probe lets it pass.
+// Ctrl+C reaches every program of the console: the probe counts it and lets
+// it pass.
+std::atomic<int> controlCs{0};
+
 BOOL WINAPI IgnoreControl(DWORD event) {
-  return event == CTRL_C_EVENT ? TRUE : FALSE;
+  if (event != CTRL_C_EVENT) return FALSE;
+  ++controlCs;
+  return TRUE;
+}
+
+std::string WaitForControlCs(int count) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (controlCs.load() < count && std::chrono::steady_clock::now() < giveUp) Sleep(2);
+  return std::to_string(controlCs.load()) + "\n";
 }
 
 }  // namespace
@@ -250,6 +268,8 @@ int wmain(int argc, wchar_t** argv) {
     } else if (command == "ctrl-c-numlock") {
       PressCtrlCWithNumLock(in);
       answer = "pressed\n";
+    } else if (command.rfind("ctrl-c ", 0) == 0) {
+      answer = WaitForControlCs(std::atoi(command.c_str() + 7));
     } else if (command.rfind("vanish ", 0) == 0) {
       answer = Vanish(in, Wide(command.substr(7)), false);
     } else {

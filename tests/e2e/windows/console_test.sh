@@ -117,16 +117,21 @@ tm send-keys -t e2e x
 replay menu "text x" "dump attrs"
 wait_for_readback main "$WORK/menu.out" || fail "the main menu read back differs"
 # At the menu the trap is off: Ctrl+C is a key the menu ignores, with no sound.
-tm send-keys -t e2e C-c 2
+# Under wine the terminal's Ctrl+C comes as a control event, by a way of its
+# own: each is waited for (the probe sees it) before the next key is typed.
+tm send-keys -t e2e C-c
+[ "$(ask main "ctrl-c 1")" = 1 ] || fail "the Ctrl+C at the menu did not reach the console"
+tm send-keys -t e2e 2
 wait_for_text "Enter capacitance" || fail "no capacitance entry"
 [ "$(bell)" = 0 ] || fail "Ctrl+C at the main menu made a sound"
 # In the topic the trap is armed: Ctrl+C in the entry sounds after Enter.
 tm send-keys -t e2e C-c
+[ "$(ask main "ctrl-c 2")" = 2 ] || fail "the Ctrl+C in the entry did not reach the console"
 tm send-keys -t e2e Enter
 wait_for_text "Enter frequency" || fail "Enter after Ctrl+C did not go on to the next entry"
 end=$((SECONDS + TIMEOUT))
 while [ "$(bell)" = 0 ] && ((SECONDS < end)); do sleep 0.05; done
-[ "$(bell)" = 1 ] || fail "the trapped Ctrl+C made no sound"
+[ "$(bell)" = 1 ] || fail "the trapped Ctrl+C made no sound within $TIMEOUT s"
 ok "Ctrl+C: ignored at the main menu, its warning sounded in a topic"
 
 # The fault notice pauses 2 seconds; a Shift pressed alone ends it at once and
