@@ -64,15 +64,23 @@ test('the live region announces the screen, each question and the results, once,
   const { page, errors } = await openProgram(browser, site.url);
   const live = (await accessibilityTree(page)).filter((n) => n.live);
   assert.deepEqual(live.map((n) => n.live), ['polite']);
-  const settle = async () => { await untilLooking(page); await page.waitForTimeout(450); };
+  // Until the newest announcement is the one the step makes (5 s at most).
+  const settle = async (heard) => {
+    await untilLooking(page);
+    await page.waitForFunction((source) => new RegExp(source).test(kelvara.announcements.at(-1) ?? ''),
+      heard.source, { timeout: 5000 }).catch(async () => {
+      assert.fail(`not announced: ${heard}; said: ${JSON.stringify(await page.evaluate(() => kelvara.announcements))}`);
+    });
+  };
   await keyTo(page, ['Space']);
-  await settle();
+  await settle(/^Kelvara\. MAIN Selection Menu/);
   await keyTo(page, ['2']);
-  await settle();
-  for (const [text, then] of [['0.000001', 'Enter'], ['1000', 'Enter'], ['', 'Enter']]) {
+  await settle(/^Capacitive Reactance\./);
+  for (const [text, then, heard] of [['0.000001', 'Enter', /^Enter frequency in hertz >$/],
+    ['1000', 'Enter', /^Enter reactance in ohms >$/], ['', 'Enter', /^Capacitance -> /]]) {
     for (const ch of text) { await page.keyboard.type(ch); await untilLooking(page); }
     await page.keyboard.press(then);
-    await settle();
+    await settle(heard);
   }
   await page.waitForTimeout(1200);  // the banner runs on
   const said = await page.evaluate(() => kelvara.announcements);
@@ -89,7 +97,7 @@ test('the live region announces the screen, each question and the results, once,
   for (const s of said) assert.doesNotMatch(s, /Calculated|Press any key/, `the banner was announced: ${s}`);
   // A fault notice is announced too, and its end is not.
   await keyTo(page, ['Space', '2']);
-  await settle();
+  await settle(/Enter capacitance in farads >$/);
   await page.keyboard.type('1E400');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => kelvara.announcements.some((s) => /Overflow/.test(s)), null, { timeout: 3000 });
