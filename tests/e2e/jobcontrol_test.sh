@@ -45,14 +45,14 @@ check_taken() {
 # start_plain: kelvara alone on the shell's command line (a job the shell can
 # stop and continue); the exit status and the modes are asked for afterwards.
 start_plain() {
-  tm send-keys -t e2e "stty -a > stty.before; '$KELVARA'" Enter
+  tm send-keys -t e2e "rm -f stty.after; stty -a > stty.before; '$KELVARA'" Enter
   wait_for_text "KVR (Kelvara) v1.01" || fail "no title screen"
   pid=$(kelvara_pid) || fail "no kelvara process"
 }
 end_plain() {
   local name=$1
   wait_for_text 'e2e$' || fail "$name: no shell prompt after the end"
-  tm send-keys -t e2e "echo \"kelvara exit \$?\"; stty -a > stty.after" Enter
+  tm send-keys -t e2e "echo \"kelvara exit \$?\"; stty -a > stty.new && mv stty.new stty.after" Enter
   wait_for_text "kelvara exit 143" || fail "$name: no exit with status 143: $(pane | grep exit)"
   stty_unchanged || fail "$name: terminal modes changed"
 }

@@ -105,9 +105,11 @@ wait_for_text() {
 }
 
 # run_kelvara [ENV...]: starts kelvara from the shell, which afterwards
-# records the exit status and the terminal modes.
+# records the exit status and the terminal modes. The modes after the run are
+# written aside and renamed into place, and an earlier run's are removed first,
+# so that stty_unchanged never reads a file that is still being written.
 run_kelvara() {
-  tm send-keys -t e2e "stty -a > stty.before; env $* '$KELVARA'; echo \"kelvara exit \$?\"; stty -a > stty.after" Enter
+  tm send-keys -t e2e "rm -f stty.after; stty -a > stty.before; env $* '$KELVARA'; echo \"kelvara exit \$?\"; stty -a > stty.new && mv stty.new stty.after" Enter
 }
 
 # kelvara_pid: the pid of the kelvara started from the pane's shell.
