@@ -68,9 +68,15 @@ WindowsConsoleDevice::Impl::Impl(HANDLE input, HANDLE output, const WindowsConso
   found.cbSize = sizeof found;
   haveFound = GetConsoleScreenBufferInfoEx(out, &found) != 0;
   haveFoundCursor = GetConsoleCursorInfo(out, &foundCursor) != 0;
-  std::vector<wchar_t> title(1024);
-  const DWORD length = GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size()));
-  foundTitle.assign(title.data(), length);
+  // The title whole, however long: a buffer it fills may have cut it short.
+  for (size_t size = 1024; size <= 65536; size *= 4) {
+    std::vector<wchar_t> title(size);
+    const DWORD length = GetConsoleTitleW(title.data(), static_cast<DWORD>(size));
+    if (length + 1 < size) {
+      foundTitle.assign(title.data(), length);
+      break;
+    }
+  }
 
   wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   closedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -91,7 +97,9 @@ WindowsConsoleDevice::Impl::Impl(HANDLE input, HANDLE output, const WindowsConso
   current.store(this);
   SetConsoleCtrlHandler(ControlHandler, TRUE);
   SetUpScreen();
-  SetConsoleTitleW(L"Kelvara");
+  // A console whose title could not be read (or has none) keeps it: the
+  // program would have nothing to give back.
+  if (!foundTitle.empty()) SetConsoleTitleW(L"Kelvara");
 }
 
 bool WindowsConsoleDevice::Impl::OnControlEvent(DWORD event) {
@@ -163,7 +171,7 @@ void WindowsConsoleDevice::Impl::Close(const Screen* finalScreen) {
     }
   }
   if (haveFoundCursor) SetConsoleCursorInfo(out, &foundCursor);
-  SetConsoleTitleW(foundTitle.c_str());
+  if (!foundTitle.empty()) SetConsoleTitleW(foundTitle.c_str());
   if (finalScreen && !interrupted) PrintFinalScreen(*finalScreen);
   SetConsoleCtrlHandler(ControlHandler, FALSE);
   current.store(nullptr);

@@ -145,6 +145,9 @@ class ConsoleDeviceTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleDeviceTest, TakesTheConsoleOverAndGivesEveryPartOfItBack) {
+  // A console with a title of its own (one with none keeps it: below).
+  SetConsoleTitleW(L"Command Prompt");
+  before_ = Capture(in_, out_);
   {
     WindowsConsoleDevice device(in_, out_, Options());
     Screen screen;
@@ -160,6 +163,29 @@ TEST_F(ConsoleDeviceTest, TakesTheConsoleOverAndGivesEveryPartOfItBack) {
     EXPECT_EQ(ShownText(0, 0, 1), L"#");  // the console's own buffer is shown again
   }
   EXPECT_TRUE(Capture(in_, out_) == before_);
+}
+
+std::wstring Title() {
+  std::vector<wchar_t> title(8192);
+  return std::wstring(title.data(),
+                      GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size())));
+}
+
+// The title as found, however long, and none set where the console had none.
+TEST_F(ConsoleDeviceTest, TheTitleIsGivenBackWholeAndLeftAloneWhenEmpty) {
+  std::wstring longTitle;
+  for (int i = 0; longTitle.size() < 3000; ++i) longTitle += L"title " + std::to_wstring(i) + L" ";
+  const std::wstring titles[] = {L"cmd", longTitle, L""};
+  for (const std::wstring& title : titles) {
+    SetConsoleTitleW(title.c_str());
+    ASSERT_EQ(Title(), title) << "the console keeps a title of " << title.size();
+    WindowsConsoleDevice device(in_, out_, Options());
+    EXPECT_EQ(Title(), title.empty() ? std::wstring() : std::wstring(L"Kelvara"))
+        << "while running, found a title of " << title.size();
+    device.Close();
+    EXPECT_EQ(Title(), title) << "given back, found a title of " << title.size();
+  }
+  SetConsoleTitleW(before_.title.c_str());
 }
 
 TEST_F(ConsoleDeviceTest, DrawsTheModelCentredInThePcColours) {
