@@ -43,8 +43,9 @@ inline constexpr int kBreakStatus = static_cast<int>(0xC000013AU);
 
 // How the screen goes out: cells and attributes through the console's own
 // calls, the colour table set to the PC's (Classic), or text with VT sequences
-// in 24-bit colour (Vt). Automatic: Vt in Windows Terminal (WT_SESSION set),
-// else Classic; KELVARA_CONSOLE=classic or vt chooses.
+// in 24-bit colour (Vt). Automatic: Vt in Windows Terminal and every other
+// pseudoconsole host, Classic in the classic console (ChooseConsoleOutput);
+// KELVARA_CONSOLE=classic or vt chooses.
 enum class ConsoleOutput { Automatic, Classic, Vt };
 
 struct WindowsConsoleOptions {

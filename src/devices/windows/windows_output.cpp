@@ -7,6 +7,7 @@
 #include "console/cp437.h"
 #include "console/size_notice.h"
 #include "devices/windows/windows_impl.h"
+#include "devices/windows/windows_output_choice.h"
 
 namespace kelvara {
 
@@ -37,6 +38,44 @@ void SetColourTable(HANDLE buffer, const std::array<uint32_t, 16>& table) {
   }
 }
 
+// A function of a system library the program does not link, or null: the
+// program itself imports only KERNEL32 and the C library.
+template <typename Function>
+Function SystemFunction(const wchar_t* library, const char* name) {
+  HMODULE module = GetModuleHandleW(library);
+  if (!module) module = LoadLibraryW(library);
+  if (!module) return nullptr;
+  // Through void (*)(), which converts to any function type without a warning.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// Whether the console's window is the hidden stand-in of a pseudoconsole
+// (ConPTY: Windows Terminal, also as the default terminal, an editor's
+// terminal): conhost gives a pseudoconsole session a window of the class
+// "PseudoConsoleWindow" for GetConsoleWindow, where the classic console's
+// own window is of the class "ConsoleWindowClass".
+bool IsPseudoConsoleWindow(HWND window) {
+  if (!window) return false;
+  using GetClassNameFunction = int(WINAPI*)(HWND, LPWSTR, int);
+  const auto getClassName = SystemFunction<GetClassNameFunction>(L"user32.dll", "GetClassNameW");
+  if (!getClassName) return false;
+  wchar_t name[64] = {};
+  const int length = getClassName(window, name, 64);
+  return length > 0 && std::wstring(name, static_cast<size_t>(length)) == L"PseudoConsoleWindow";
+}
+
+// The Windows build number, 0 when not known. RtlGetVersion tells the true
+// version to a program without a compatibility manifest, which GetVersionEx
+// does not.
+uint32_t WindowsBuild() {
+  using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const auto getVersion = SystemFunction<RtlGetVersionFunction>(L"ntdll.dll", "RtlGetVersion");
+  if (!getVersion) return 0;
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  return getVersion(&info) == 0 ? static_cast<uint32_t>(info.dwBuildNumber) : 0;
+}
+
 }  // namespace
 
 void WindowsConsoleDevice::Impl::SetUpScreen() {
@@ -49,17 +88,19 @@ void WindowsConsoleDevice::Impl::SetUpScreen() {
     const SMALL_RECT window{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
     SetConsoleWindowInfo(screen, TRUE, &window);
   }
-  bool wantVt = options.output == ConsoleOutput::Vt;
-  if (options.output == ConsoleOutput::Automatic) {
-    // Windows Terminal shows the cells' sixteen colours in its own scheme,
-    // whatever the colour table says: it takes 24-bit colour instead.
-    const char* session = std::getenv("WT_SESSION");
-    wantVt = session && *session;
-  }
-  if (wantVt) {
-    vt = SetConsoleMode(screen, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
-                                    DISABLE_NEWLINE_AUTO_RETURN) != 0;
-  }
+  // Windows Terminal and other pseudoconsole hosts show the cells' sixteen
+  // colours in a scheme of their own, whatever the colour table says: they
+  // take 24-bit colour instead.
+  ConsoleFacts facts;
+  facts.asked = options.output;
+  const char* session = std::getenv("WT_SESSION");
+  facts.windowsTerminal = session && *session;
+  facts.vtProcessing =
+      SetConsoleMode(screen, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                                 DISABLE_NEWLINE_AUTO_RETURN) != 0;
+  facts.pseudoConsole = IsPseudoConsoleWindow(GetConsoleWindow());
+  facts.windowsBuild = WindowsBuild();
+  vt = ChooseConsoleOutput(facts) == ConsoleOutput::Vt;
   if (!vt) {
     SetConsoleMode(screen, ENABLE_PROCESSED_OUTPUT);
     SetColourTable(screen, PcColourTable());
