@@ -36,6 +36,8 @@ const Case kCases[] = {
     {"a pseudoconsole that refuses VT processing", {A, false, false, true, kWindows11_22H2}, C},
     {"WT_SESSION set, VT processing refused", {A, true, false, true, kWindows11_22H2}, C},
     {"a Windows without 24-bit colour", {A, true, true, true, kWindows10_1511}, C},
+    // wine 8 in a terminal: its own console window, Windows 7 (7601) reported.
+    {"wine's console, WT_SESSION inherited", {A, true, true, false, 7601}, C},
     {"24-bit colour from its first build", {A, false, true, true, kTrueColourBuild}, V},
     {"one build before it", {A, false, true, true, kTrueColourBuild - 1}, C},
     {"the Windows version not known", {A, false, true, true, 0}, V},

@@ -12,10 +12,10 @@ namespace kelvara {
 // What the device finds out before it draws.
 struct ConsoleFacts {
   ConsoleOutput asked = ConsoleOutput::Automatic;  // KELVARA_CONSOLE
-  bool windowsTerminal = false;  // WT_SESSION is set: started by Windows Terminal
-  bool vtProcessing = false;     // the screen buffer took ENABLE_VIRTUAL_TERMINAL_PROCESSING
-  bool pseudoConsole = false;    // the console's window is a pseudoconsole's stand-in
-  uint32_t windowsBuild = 0;     // the Windows build number; 0 when not known
+  bool windowsTerminal = false;                    // WT_SESSION is set: started by Windows Terminal
+  bool vtProcessing = false;   // the screen buffer took ENABLE_VIRTUAL_TERMINAL_PROCESSING
+  bool pseudoConsole = false;  // the console's window is a pseudoconsole's stand-in
+  uint32_t windowsBuild = 0;   // the Windows build number; 0 when not known
 };
 
 // The first Windows build whose console shows 24-bit colour sequences in
