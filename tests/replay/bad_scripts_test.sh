@@ -12,21 +12,39 @@ fail() {
   failed=1
 }
 
-# expect NAME STATUS STDERR-REGEX: runs $work/NAME.script (10 s at most); an
-# empty regex wants nothing on stderr.
+# run FORM NAME: runs $work/NAME.script (10 s at most) given the way FORM
+# says: its name (file), the standard input redirected from it (redirect) or
+# piped from it (pipe), both named /dev/stdin; output in $work/NAME.FORM.out
+# and .err.
+run() {
+  local form=$1 name=$2
+  local script=$work/$name.script out=$work/$name.$form.out err=$work/$name.$form.err
+  case $form in
+    file) timeout 10 "$replay" "$script" >"$out" 2>"$err" ;;
+    redirect) timeout 10 "$replay" /dev/stdin <"$script" >"$out" 2>"$err" ;;
+    pipe) cat "$script" 2>/dev/null | timeout 10 "$replay" /dev/stdin >"$out" 2>"$err" ;;
+  esac
+}
+
+# expect NAME STATUS STDERR-REGEX [FORM ...]: runs $work/NAME.script in each
+# form (all three unless told); an empty regex wants nothing on stderr.
 expect() {
   local name=$1 status=$2 pattern=$3
-  timeout 10 "$replay" "$work/$name.script" >"$work/$name.out" 2>"$work/$name.err"
-  local got=$?
-  if [ "$got" != "$status" ]; then
-    fail "$name: status $got, wanted $status; stderr: $(head -c 300 "$work/$name.err")"
-  elif [ -z "$pattern" ] && [ -s "$work/$name.err" ]; then
-    fail "$name: stderr '$(head -c 300 "$work/$name.err")', wanted none"
-  elif [ -n "$pattern" ] && ! grep -Eq "$pattern" "$work/$name.err"; then
-    fail "$name: stderr '$(head -c 300 "$work/$name.err")' does not match '$pattern'"
-  else
-    echo "ok: $name"
-  fi
+  shift 3
+  local forms=${*:-file redirect pipe} form
+  for form in $forms; do
+    run "$form" "$name"
+    local got=$? err=$work/$name.$form.err
+    if [ "$got" != "$status" ]; then
+      fail "$name ($form): status $got, wanted $status; stderr: $(head -c 300 "$err")"
+    elif [ -z "$pattern" ] && [ -s "$err" ]; then
+      fail "$name ($form): stderr '$(head -c 300 "$err")', wanted none"
+    elif [ -n "$pattern" ] && ! grep -Eq "$pattern" "$err"; then
+      fail "$name ($form): stderr '$(head -c 300 "$err")' does not match '$pattern'"
+    else
+      echo "ok: $name ($form)"
+    fi
+  done
 }
 
 # Key names: one a number too large for any F key, others near a real name.
@@ -47,15 +65,20 @@ printf "${banner}wait 1e308\ndump\n" >"$work/wait_huge.script"
 expect wait_huge 2 '^kelvara-replay: script line 9: the waits come to more than a day \(86400 seconds\), which the program clock does not count$'
 printf "${banner}wait 50000\ndump\nwait 36400.001\n" >"$work/wait_sum.script"
 expect wait_sum 2 '^kelvara-replay: script line 11: the waits come to more than a day'
-[ -s "$work/wait_sum.out" ] && fail "wait_sum: ran before its bad line was found"
+# (From a pipe the lines before the bad one run before it is read.)
+for form in file redirect; do
+  [ -s "$work/wait_sum.$form.out" ] && fail "wait_sum ($form): ran before its bad line was found"
+done
 printf "${banner}wait 50000\nwait 36400\ndump\n" >"$work/wait_day.script"
 expect wait_day 0 ''
-[ "$(wc -l <"$work/wait_day.out")" = 25 ] || fail "wait_day: no dump after a day"
+for form in file redirect pipe; do
+  [ "$(wc -l <"$work/wait_day.$form.out")" = 25 ] || fail "wait_day ($form): no dump after a day"
+done
 
 # A script that is not a readable file.
 mkdir "$work/dir.script"
-expect dir 2 "^kelvara-replay: cannot read $work/dir.script: "
-expect missing 2 "^kelvara-replay: cannot open $work/missing.script$"
+expect dir 2 "^kelvara-replay: cannot read $work/dir.script: " file
+expect missing 2 "^kelvara-replay: cannot open $work/missing.script$" file
 
 # What the error message echoes of a bad line: control and non-ASCII bytes
 # escaped, and no more than the start of a long line.
@@ -68,7 +91,24 @@ expect non_ascii 2 '^kelvara-replay: script line 1: unknown command "caf\\xC3\\x
 head -c 65536 /dev/zero | tr '\0' 'z' >"$work/long.script"
 printf '\r\n' >>"$work/long.script"
 expect long 2 '^kelvara-replay: script line 1: unknown command "z{60}"\.\.\.$'
-[ "$(wc -c <"$work/long.err")" -lt 200 ] || fail "long: a message of $(wc -c <"$work/long.err") bytes"
+for form in file redirect pipe; do
+  [ "$(wc -c <"$work/long.$form.err")" -lt 200 ] ||
+    fail "long ($form): a message of $(wc -c <"$work/long.$form.err") bytes"
+done
+
+# Every byte of a script is as it was written: a Ctrl+Z is a byte of its line,
+# not the end of the script, and only one CR before the line feed is taken off.
+printf 'key Space\n\032\ndump\n' >"$work/ctrl_z.script"
+expect ctrl_z 2 '^kelvara-replay: script line 2: unknown command "\\x1A"$'
+printf 'key Space\ndump\032\n' >"$work/ctrl_z_end.script"
+expect ctrl_z_end 2 '^kelvara-replay: script line 2: unknown command "dump\\x1A"$'
+printf 'key Space\r\ndump\r\r\n' >"$work/cr_cr_lf.script"
+expect cr_cr_lf 2 '^kelvara-replay: script line 2: unknown command "dump\\x0D"$'
+printf 'key Space\r\ndump\r\n' >"$work/cr_lf.script"
+expect cr_lf 0 ''
+for form in file redirect pipe; do
+  [ "$(wc -l <"$work/cr_lf.$form.out")" = 25 ] || fail "cr_lf ($form): no dump"
+done
 
 # Lines longer than 65536 bytes are refused with their number, before the
 # line is read whole: a 10 MB line, a 20 MB text line, a script without a
@@ -109,6 +149,21 @@ if [ -w /dev/full ]; then
   fi
 else
   echo "skipped: full (no /dev/full)"
+fi
+
+# A reader that goes away: with SIGPIPE ignored (as where there is none), the
+# runner says so and ends with status 1, long before the script's end.
+{ printf 'key Space\n'; yes dump | head -n 2000; } >"$work/dumps.script"
+(
+  trap '' PIPE
+  timeout 60 "$replay" "$work/dumps.script" 2>"$work/gone.err" | head -c 1 >/dev/null
+  exit "${PIPESTATUS[0]}"
+)
+got=$?
+if [ "$got" != 1 ] || ! grep -Eq '^kelvara-replay: cannot write the output: Broken pipe$' "$work/gone.err"; then
+  fail "reader gone: status $got, stderr '$(head -c 200 "$work/gone.err")'"
+else
+  echo "ok: reader gone"
 fi
 
 # Memory is bounded by the longest line, not by the script's length: a

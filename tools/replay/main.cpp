@@ -29,10 +29,19 @@ namespace {
 int Run(const char* path) {
   // The name as messages show it, its control bytes escaped.
   const std::string shown = kelvara::Escaped(path);
+#ifdef _WIN32
+  // Windows has no /dev/stdin: the name means the standard input, however it
+  // is connected, as it does on the systems that have it. (Looked up by its
+  // name, it would be a file of that name on the current drive.)
+  const bool standardInput = std::string_view(path) == "/dev/stdin";
+  struct stat st {};
+  const bool known = standardInput ? fstat(_fileno(stdin), &st) == 0 : stat(path, &st) == 0;
+#else
   // A directory opens on some systems and reads as empty on others: refuse it
   // by its type.
   struct stat st {};
   const bool known = stat(path, &st) == 0;
+#endif
   if (known && S_ISDIR(st.st_mode)) {
     std::fprintf(stderr, "kelvara-replay: cannot read %s: Is a directory\n", shown.c_str());
     return 2;
@@ -48,15 +57,13 @@ int Run(const char* path) {
                  shown.c_str());
     return 2;
   }
-#elif defined(_WIN32)
-  // Windows has no /dev/stdin: the name means the standard input, as it does
-  // on the systems that have it.
-  const bool standardInput = !file && std::string_view(path) == "/dev/stdin";
-#else
+#elif !defined(_WIN32)
   const bool standardInput = false;
 #endif
   if (!standardInput) {
-    opened.open(path);
+    // Every byte as it is: no CR LF made a line feed, no Ctrl+Z taken for the
+    // end.
+    opened.open(path, std::ios::in | std::ios::binary);
     if (!opened) {
       std::fprintf(stderr, "kelvara-replay: cannot open %s\n", shown.c_str());
       return 2;

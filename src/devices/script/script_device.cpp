@@ -9,6 +9,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifdef _WIN32
+#include <stdlib.h>
+#include <winerror.h>
+#endif
+
 #include "console/cp437.h"
 #include "console/pc_keys.h"
 #include "console/quoted.h"
@@ -192,7 +197,18 @@ void ScriptDevice::Report(const Command& command, const Screen& screen) {
 void ScriptDevice::Flush() {
   out_.flush();
   if (!out_) {
-    const int error = errno;
+    int error = errno;
+#ifdef _WIN32
+    // A pipe whose reader has gone comes back from the C library as an
+    // invalid argument; the system's own error says what it was ("the pipe is
+    // being closed", "no process is on the other end of the pipe"): said as
+    // the other systems say it.
+    const unsigned long system = _doserrno;
+    if (error == EINVAL && (system == ERROR_NO_DATA || system == ERROR_PIPE_NOT_CONNECTED ||
+                            system == ERROR_BROKEN_PIPE)) {
+      error = EPIPE;
+    }
+#endif
     throw OutputFailed(std::string("cannot write the output: ") +
                        (error != 0 ? std::strerror(error) : "write error"));
   }

@@ -17,11 +17,6 @@ namespace {
 // window (5 s) less a margin: the console is given back within it.
 constexpr DWORD kCloseWaitMs = 4500;
 
-const char* Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : nullptr;
-}
-
 }  // namespace
 
 std::atomic<WindowsConsoleDevice::Impl*> WindowsConsoleDevice::Impl::current{nullptr};
@@ -31,36 +26,12 @@ BOOL WINAPI WindowsConsoleDevice::Impl::ControlHandler(DWORD event) {
   return device && device->OnControlEvent(event) ? TRUE : FALSE;
 }
 
-WindowsConsoleOptions WindowsConsoleOptionsFromEnvironment() {
-  WindowsConsoleOptions options;
-  if (const char* output = Environment("KELVARA_CONSOLE")) {
-    if (std::strcmp(output, "classic") == 0) {
-      options.output = ConsoleOutput::Classic;
-    } else if (std::strcmp(output, "vt") == 0) {
-      options.output = ConsoleOutput::Vt;
-    } else {
-      std::fprintf(stderr,
-                   "kelvara: KELVARA_CONSOLE=%s is not known (\"classic\" or \"vt\"); the "
-                   "console's own kind is taken\n",
-                   output);
-    }
-  }
-  if (const char* sound = Environment("KELVARA_SOUND")) {
-    if (std::strcmp(sound, "off") == 0) {
-      options.sound = false;
-    } else if (std::strcmp(sound, "on") != 0) {
-      std::fprintf(stderr, "kelvara: KELVARA_SOUND=%s is not known (\"on\" or \"off\"); on\n",
-                   sound);
-    }
-  }
-  return options;
-}
-
 WindowsConsoleDevice::Impl::Impl(HANDLE input, HANDLE output, const WindowsConsoleOptions& opts)
     : in(input), out(output), options(opts) {
   haveInMode = GetConsoleMode(in, &inMode) != 0;
   haveOutMode = GetConsoleMode(out, &outMode) != 0;
   if (!haveInMode || !haveOutMode) {
+    ShowWarnings();
     throw ConsoleError(
         "standard input and output must be a console: start it in a console window, with "
         "neither redirected");
@@ -89,6 +60,7 @@ WindowsConsoleDevice::Impl::Impl(HANDLE input, HANDLE output, const WindowsConso
     if (wake) CloseHandle(wake);
     if (closedEvent) CloseHandle(closedEvent);
     if (screen) CloseHandle(screen);
+    ShowWarnings();
     throw ConsoleError("the console has no room for a screen buffer of the program's own");
   }
   // Keys as key events: no line editing or echo, Ctrl+C a key (no processed
@@ -173,10 +145,18 @@ void WindowsConsoleDevice::Impl::Close(const Screen* finalScreen) {
   if (haveFoundCursor) SetConsoleCursorInfo(out, &foundCursor);
   if (!foundTitle.empty()) SetConsoleTitleW(foundTitle.c_str());
   if (finalScreen && !interrupted) PrintFinalScreen(*finalScreen);
+  ShowWarnings();
   SetConsoleCtrlHandler(ControlHandler, FALSE);
   current.store(nullptr);
   SetEvent(closedEvent);
   // The handles stay open: a control handler still running may hold them.
+}
+
+void WindowsConsoleDevice::Impl::ShowWarnings() {
+  if (options.warnings.empty()) return;
+  std::fputs(options.warnings.c_str(), stderr);
+  std::fflush(stderr);
+  options.warnings.clear();
 }
 
 // --- the device ---

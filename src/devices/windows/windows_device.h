@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "console/device.h"
 #include "console/screen.h"
@@ -51,10 +52,18 @@ enum class ConsoleOutput { Automatic, Classic, Vt };
 struct WindowsConsoleOptions {
   ConsoleOutput output = ConsoleOutput::Automatic;
   bool sound = true;  // false: no tones
+  // What was wrong with the settings, lines for stderr: the device writes them
+  // once the console is given back (or found not to be one), where they are
+  // read.
+  std::string warnings;
 };
 
-// The options the user set in the environment (KELVARA_CONSOLE, KELVARA_SOUND);
-// an unknown value is reported on stderr and the default taken.
+// The options the values of KELVARA_CONSOLE and KELVARA_SOUND ask for (null:
+// not set): an unknown value is named in `warnings`, its bytes escaped
+// (console/quoted.h), and the default taken.
+WindowsConsoleOptions WindowsConsoleOptionsFrom(const char* console, const char* sound);
+
+// The same, from the environment.
 WindowsConsoleOptions WindowsConsoleOptionsFromEnvironment();
 
 class WindowsConsoleDevice : public SystemConsoleDevice {

@@ -84,6 +84,8 @@ struct WindowsConsoleDevice::Impl {
   // Throws InputEnded when the run has been ended from outside.
   void CheckEnded();
   void Close(const Screen* finalScreen);
+  // The settings' warnings (options.warnings) on stderr, once.
+  void ShowWarnings();
 
   // --- input (windows_input.cpp) ---
   std::optional<PcKey> Wait(double deadline);

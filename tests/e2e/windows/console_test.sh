@@ -219,6 +219,30 @@ for quit in q C-c; do
   ok "70x20: the size notice, other keys dropped, $quit ends the run with the console as it was"
 done
 
+# --- settings it does not know: named once the console is given back, escaped
+# (a value that would set the title and clear the screen does neither) ---
+start_shell 70 20
+console_value="KELVARA_CONSOLE=\$'\\e]0;PWNED\\a\\e[2J'"
+sound_value="KELVARA_SOUND=\$'loud\\r\\e[2J'"
+run_probe settings "$console_value" "$sound_value" "2>'$WORK/settings.err'"
+end=$((SECONDS + TIMEOUT))
+until ask settings screen | grep -q "Kelvara needs a console window of at least 80x25"; do
+  ((SECONDS < end)) || fail "settings: no size notice in a 70x20 window"
+  sleep 0.05
+done
+[ -s "$WORK/settings.err" ] &&
+  fail "settings: named while the program has the console: $(cat -v "$WORK/settings.err")"
+tm send-keys -t e2e q
+wait_file "$WORK/settings.status" || fail "settings: q did not leave the size notice"
+[ "$(cat "$WORK/settings.status")" = 0 ] || fail "settings: status $(cat "$WORK/settings.status")"
+cat >"$WORK/settings.want" <<'WANT'
+kelvara: KELVARA_CONSOLE=\x1B]0;PWNED\x07\x1B[2J is not known ("classic" or "vt"); the console's own kind is taken
+kelvara: KELVARA_SOUND=loud\x0D\x1B[2J is not known ("on" or "off"); on
+WANT
+tr -d '\r' <"$WORK/settings.err" | diff "$WORK/settings.want" - || fail "settings: not named as wanted, escaped"
+console_unchanged settings
+ok "unknown settings: named escaped on stderr after the console is given back, the console as it was"
+
 # --- the help file beside the .exe, when the current folder has none ---
 mkdir -p "$WORK/app" "$WORK/elsewhere"
 cp "$KELVARA" "$WORK/app/"
