@@ -54,6 +54,9 @@ for file in KVR_INFO.DOC README.txt LICENCES.txt; do
 done
 grep -q "kelvara.exe" "$root/README.txt" || fail "README.txt does not say how to start it"
 grep -q "Windows Terminal" "$root/README.txt" || fail "README.txt says nothing of Windows Terminal"
+for said in 'Extract the whole zip' '.\kelvara' '--help' '/?' '--version' 'Run anyway' 'Num Lock'; do
+  grep -qF -- "$said" "$root/README.txt" || fail "README.txt does not say '$said'"
+done
 cmp -s <(tr -d '\r' <"$root/KVR_INFO.DOC") <(tr -d '\r' <"$(dirname "$0")/../../../KVR_INFO.DOC") ||
   fail "KVR_INFO.DOC in the archive is not the help file"
 out=$(cd "$root" && "$resources_test" kelvara.exe "$version" 2>&1) ||
