@@ -3,6 +3,10 @@
 // the block-letter logo on that screen (its lower half blocks, in its colours)
 // becomes the icons: the whole logo for the installed app, its first letter
 // for the favicon. The manifest takes its colours from the same screen.
+//
+// kelvara-icons --ico FILE: the same drawing as the Windows program's icon
+// (an .ico for its resources): the first letter at the sizes of Explorer's
+// lists and the taskbar, the whole logo at the size of its large views.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -70,13 +74,18 @@ Logo FindLogo(const kelvara::Screen& screen) {
   return logo;
 }
 
-// The logo's first letter: its columns up to the first one blank in every row.
+// The logo's first letter: its columns up to the first two blank in every row.
+// A letter's strokes may stand one blank column apart (the arms of the K);
+// letters stand further apart.
 Logo FirstLetter(const kelvara::Screen& screen, Logo logo) {
-  for (int c = logo.left + 1; c <= logo.right; ++c) {
-    bool blank = true;
-    for (int r = logo.top; r <= logo.bottom; ++r)
-      blank = blank && screen.At(r + 1, c + 1).ch != kLowerHalf;
-    if (blank) {
+  const auto blank = [&](int c) {
+    for (int r = logo.top; r <= logo.bottom; ++r) {
+      if (screen.At(r + 1, c + 1).ch == kLowerHalf) return false;
+    }
+    return true;
+  };
+  for (int c = logo.left + 1; c < logo.right; ++c) {
+    if (blank(c) && blank(c + 1)) {
       logo.right = c - 1;
       break;
     }
@@ -186,23 +195,34 @@ std::string Rgb(uint32_t colour) {
           static_cast<char>(colour & 0xff)};
 }
 
-// A square of `size` pixels: the logo's area centred on its paper colour, as
-// wide as `share` of the square allows, each glyph pixel a rectangle of whole
-// pixels.
-std::string Png(const kelvara::Screen& screen, const Logo& logo, int size, double share) {
+// A square of `size` pixels, row by row from the top: the logo's area centred
+// on its paper colour, as wide as `share` of the square allows, each glyph
+// pixel a rectangle of whole pixels. True is ink.
+std::vector<bool> Picture(const kelvara::Screen& screen, const Logo& logo, int size, double share) {
   const int glyphsW = (logo.right - logo.left + 1) * kGlyphW;
   const int glyphsH = (logo.bottom - logo.top + 1) * kGlyphH;
   const double unit = size * share / std::max(glyphsW, glyphsH);
   const double x0 = (size - glyphsW * unit) / 2, y0 = (size - glyphsH * unit) / 2;
-  const size_t rowBytes = (static_cast<size_t>(size) + 7) / 8;
-  std::string raw, previous(rowBytes, '\0');
+  std::vector<bool> ink(static_cast<size_t>(size) * static_cast<size_t>(size));
   for (int y = 0; y < size; ++y) {
-    std::string row(rowBytes, '\0');
     const int gy = static_cast<int>((y - y0) / unit + 1) - 1;
     for (int x = 0; x < size; ++x) {
       const int gx = static_cast<int>((x - x0) / unit + 1) - 1;
       const bool inside = gx >= 0 && gy >= 0 && gx < glyphsW && gy < glyphsH;
-      if (inside && Ink(screen, logo, gx, gy)) {
+      ink[static_cast<size_t>(y * size + x)] = inside && Ink(screen, logo, gx, gy);
+    }
+  }
+  return ink;
+}
+
+std::string Png(const kelvara::Screen& screen, const Logo& logo, int size, double share) {
+  const std::vector<bool> ink = Picture(screen, logo, size, share);
+  const size_t rowBytes = (static_cast<size_t>(size) + 7) / 8;
+  std::string raw, previous(rowBytes, '\0');
+  for (int y = 0; y < size; ++y) {
+    std::string row(rowBytes, '\0');
+    for (int x = 0; x < size; ++x) {
+      if (ink[static_cast<size_t>(y * size + x)]) {
         row[static_cast<size_t>(x / 8)] =
             static_cast<char>(row[static_cast<size_t>(x / 8)] | (0x80 >> (x % 8)));
       }
@@ -222,6 +242,53 @@ std::string Png(const kelvara::Screen& screen, const Logo& logo, int size, doubl
   std::string header = BigEndian(side) + BigEndian(side) + std::string{1, 3, 0, 0, 0};
   return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
          Chunk("PLTE", Rgb(logo.paper) + Rgb(logo.ink)) + Chunk("IDAT", zlib) + Chunk("IEND", "");
+}
+
+// --- ICO: a directory of images, each a bitmap of 32-bit pixels (blue,
+// green, red, alpha; rows from the bottom) followed by its mask of one bit a
+// pixel, all clear: every pixel is opaque.
+std::string LittleEndian(uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  return out;
+}
+
+struct IcoImage {
+  int size;
+  std::vector<bool> ink;
+  uint32_t inkColour, paperColour;
+};
+
+std::string Ico(const std::vector<IcoImage>& images) {
+  std::string directory = LittleEndian(0, 2) + LittleEndian(1, 2) +  // an icon
+                          LittleEndian(static_cast<uint32_t>(images.size()), 2);
+  std::string bodies;
+  size_t offset = 6 + 16 * images.size();
+  for (const IcoImage& image : images) {
+    const auto side = static_cast<uint32_t>(image.size);
+    const size_t maskRow = (side + 31) / 32 * 4;
+    std::string body = LittleEndian(40, 4) + LittleEndian(side, 4) +
+                       LittleEndian(2 * side, 4) +  // the pixels and the mask
+                       LittleEndian(1, 2) + LittleEndian(32, 2) + LittleEndian(0, 4) +
+                       LittleEndian(static_cast<uint32_t>(side * side * 4 + maskRow * side), 4) +
+                       std::string(16, '\0');
+    for (int y = image.size - 1; y >= 0; --y) {
+      for (int x = 0; x < image.size; ++x) {
+        const uint32_t colour = image.ink[static_cast<size_t>(y * image.size + x)]
+                                    ? image.inkColour
+                                    : image.paperColour;
+        body += LittleEndian(0xff000000u | (colour & 0xffffffu), 4);
+      }
+    }
+    body += std::string(maskRow * side, '\0');
+    directory += std::string{static_cast<char>(side & 0xff), static_cast<char>(side & 0xff), 0, 0} +
+                 LittleEndian(1, 2) + LittleEndian(32, 2) +
+                 LittleEndian(static_cast<uint32_t>(body.size()), 4) +
+                 LittleEndian(static_cast<uint32_t>(offset), 4);
+    offset += body.size();
+    bodies += body;
+  }
+  return directory + bodies;
 }
 
 std::string Hex(uint32_t colour) {
@@ -262,11 +329,11 @@ bool Write(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: kelvara-icons DIR\n";
+  const bool ico = argc == 3 && std::string(argv[1]) == "--ico";
+  if (argc != 2 && !ico) {
+    std::cerr << "usage: kelvara-icons DIR | kelvara-icons --ico FILE\n";
     return 2;
   }
-  const std::string dir = argv[1];
   TitleDevice device;
   kelvara::Screen title;
   kelvara::RunProgram(device, &title);
@@ -276,6 +343,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Logo letter = FirstLetter(title, logo);
+  if (ico) {
+    std::vector<IcoImage> images;
+    for (int size : {16, 32, 48}) {
+      images.push_back({size, Picture(title, letter, size, 0.8), letter.ink, letter.paper});
+    }
+    images.push_back({256, Picture(title, logo, 256, 0.8), logo.ink, logo.paper});
+    return Write(argv[2], Ico(images)) ? 0 : 1;
+  }
+  const std::string dir = argv[1];
   // The manifest's colours are the title screen's: the background most of it
   // has for the page, the next most common (its big box) for the window.
   std::array<int, 8> backgrounds{};

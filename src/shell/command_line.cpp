@@ -35,7 +35,10 @@ int PrintText(const std::string& text) {
 
 std::optional<int> AnswerCommandLine(int argc, char** argv, std::string_view screenNote) {
   const std::string usage = kUsage + std::string(screenNote) + "\n";
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  // "/?" is how Windows programs are asked for help. It is taken on every
+  // system: the program takes no file operands, so no one can mean a file by it.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+                    std::strcmp(argv[1], "/?") == 0)) {
     return PrintText(usage);
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The command line: --help (or -h) and --version print and exit without touching the
+# The command line: --help (or -h, or /? as on Windows) and --version print and exit without touching the
 # screen (a failed write of that text is an error); any other argument is a
 # usage error with status 2.
-set -u
+set -uf  # no globbing: "/?" is an argument here, not a pattern
 KELVARA=$1
 PASSED=0
 usage=$(mktemp)
@@ -15,22 +15,42 @@ ok() {
   echo "ok: $*"
   PASSED=$((PASSED + 1))
 }
-out=$("$KELVARA" --version </dev/null 2>&1) || fail "--version: status $?"
+# text ARGS...: what the program prints for ARGS, and its status. With
+# KELVARA_CRLF set (a Windows program, whose text lines end in CR LF) every
+# line must end in CR LF, and the CRs are taken off.
+text() {
+  local out status
+  out=$("$KELVARA" "$@" </dev/null 2>&1)
+  status=$?
+  if [ -n "${KELVARA_CRLF:-}" ]; then
+    if grep -qv $'\r$' <<<"$out"; then
+      echo "FAIL: $*: a line does not end in CR LF: '$out'" >&2
+      exit 1
+    fi
+    out=${out//$'\r'/}
+  fi
+  printf '%s\n' "$out"
+  return $status
+}
+out=$(text --version) || fail "--version: status $?"
 [ "$out" = "KVR (Kelvara) v1.01" ] || fail "--version printed '$out'"
 ok "--version"
-# -h is the short form of --help: the same text, the same status.
-for args in "--help" "-h"; do
-  out=$("$KELVARA" "$args" </dev/null 2>&1) || fail "$args: status $?"
+# -h is the short form of --help, /? the Windows one: the same text, the same
+# status.
+for args in "--help" "-h" "/?"; do
+  out=$(text "$args") || fail "$args: status $?"
   grep -q '^Usage: kelvara \[-h | --help | --version\]$' <<<"$out" || fail "$args printed '$out'"
   grep -q $'\e' <<<"$out" && fail "$args wrote an escape sequence"
   ok "$args"
 done
-[ "$("$KELVARA" -h </dev/null 2>&1)" = "$("$KELVARA" --help </dev/null 2>&1)" ] ||
-  fail "-h and --help print different texts"
+for args in "-h" "/?"; do
+  [ "$(text "$args")" = "$(text --help)" ] ||
+    fail "$args and --help print different texts"
+done
 # A failed write of the text (a full disk, a closed pipe) is an error, not a
 # silent success.
 if [ -w /dev/full ]; then
-  for args in "--help" "-h" "--version"; do
+  for args in "--help" "-h" "/?" "--version"; do
     err=$("$KELVARA" "$args" </dev/null 2>&1 >/dev/full)
     status=$?
     [ "$status" != 0 ] || fail "'$args' >/dev/full: status 0"
@@ -38,7 +58,7 @@ if [ -w /dev/full ]; then
     ok "'$args' >/dev/full: write error reported"
   done
 fi
-for args in "-x" "-H" "-help" "--helpme" "--help extra" "-h extra" "topic"; do
+for args in "-x" "-H" "-help" "--helpme" "--help extra" "-h extra" "/? extra" "/h" "/" "topic"; do
   # shellcheck disable=SC2086
   "$KELVARA" $args </dev/null >"$usage" 2>&1
   status=$?

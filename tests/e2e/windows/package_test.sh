@@ -3,13 +3,15 @@
 # kelvara-VERSION-win64.zip holding kelvara.exe, KVR_INFO.DOC and README.txt
 # with DOS line ends (CR LF, no line feed alone), LICENCES.txt and the licence
 # texts it names; and every program of the build imports Windows' own DLLs
-# only, no C++ runtime, libgcc or threads DLL.
-# Usage: package_test.sh BUILD_DIR VERSION OBJDUMP PROGRAM.exe...
+# only, no C++ runtime, libgcc or threads DLL. The archive's kelvara.exe has
+# its icon and version information (RESOURCES_TEST reads them back).
+# Usage: package_test.sh BUILD_DIR VERSION OBJDUMP RESOURCES_TEST PROGRAM.exe...
 set -u
 build=$1
 version=$2
 objdump=$3
-shift 3
+resources_test=$4
+shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -52,6 +54,12 @@ for file in KVR_INFO.DOC README.txt LICENCES.txt; do
 done
 grep -q "kelvara.exe" "$root/README.txt" || fail "README.txt does not say how to start it"
 grep -q "Windows Terminal" "$root/README.txt" || fail "README.txt says nothing of Windows Terminal"
+for said in 'Extract the whole zip' '.\kelvara' '--help' '/?' '--version' 'Run anyway' 'Num Lock'; do
+  grep -qF -- "$said" "$root/README.txt" || fail "README.txt does not say '$said'"
+done
 cmp -s <(tr -d '\r' <"$root/KVR_INFO.DOC") <(tr -d '\r' <"$(dirname "$0")/../../../KVR_INFO.DOC") ||
   fail "KVR_INFO.DOC in the archive is not the help file"
+out=$(cd "$root" && "$resources_test" kelvara.exe "$version" 2>&1) ||
+  fail "the archive's kelvara.exe lacks its resources: $out"
+echo "ok: the archive's kelvara.exe has its icon and version information"
 echo "ok: $name.zip: $(cd "$root" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')"
