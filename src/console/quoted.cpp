@@ -31,4 +31,14 @@ std::string Quoted(std::string_view text, size_t longest) {
   return shown;
 }
 
+std::string UnknownSettingLine(std::string_view name, std::string_view value,
+                               std::string_view first, std::string_view second,
+                               std::string_view instead) {
+  std::string line = "kelvara: ";
+  line.append(name).append("=").append(Escaped(value)).append(" is not known (\"");
+  line.append(first).append("\" or \"").append(second).append("\"); ");
+  line.append(instead).append("\n");
+  return line;
+}
+
 }  // namespace kelvara

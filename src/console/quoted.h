@@ -17,4 +17,10 @@ std::string Escaped(std::string_view text);
 // cut short is followed by "...".
 std::string Quoted(std::string_view text, size_t longest = 60);
 
+// The line said of a setting whose value is not one of the two known:
+// kelvara: NAME=VALUE is not known ("FIRST" or "SECOND"); INSTEAD, VALUE escaped.
+std::string UnknownSettingLine(std::string_view name, std::string_view value,
+                               std::string_view first, std::string_view second,
+                               std::string_view instead);
+
 }  // namespace kelvara

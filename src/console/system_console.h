@@ -3,12 +3,24 @@
 // needs of it besides the Device calls.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "console/device.h"
 #include "console/screen.h"
 
 namespace kelvara {
+
+// Lines for stderr kept until the console is the shell's again (said there,
+// below the last screen, where they are read): said at most once, then
+// forgotten.
+inline void SayKeptLines(std::string& lines) {
+  if (lines.empty()) return;
+  std::fputs(lines.c_str(), stderr);
+  std::fflush(stderr);
+  lines.clear();
+}
 
 // The console could not be taken over; the text says what is wrong.
 struct TakeOverError : std::runtime_error {

@@ -14,8 +14,8 @@ namespace kelvara {
 ColourPreference ColourPreferenceFromEnvironment(std::string& warning) {
   const char* value = std::getenv("KELVARA_COLOURS");
   if (const std::optional<ColourPreference> p = ParseColourPreference(value)) return *p;
-  warning = "kelvara: KELVARA_COLOURS=" + Escaped(value) +
-            " is not known (\"pc\" or \"terminal\"); the PC's colours are shown\n";
+  warning = UnknownSettingLine("KELVARA_COLOURS", value ? value : "", "pc", "terminal",
+                               "the PC's colours are shown");
   return ColourPreference::Pc;
 }
 

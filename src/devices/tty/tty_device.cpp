@@ -148,10 +148,7 @@ void TtyDevice::Impl::Close(const Screen* finalScreen) {
 }
 
 void TtyDevice::Impl::ShowColourWarning() {
-  if (colourWarning.empty()) return;
-  std::fputs(colourWarning.c_str(), stderr);
-  std::fflush(stderr);
-  colourWarning.clear();
+  SayKeptLines(colourWarning);
 }
 
 // --- the device ---

@@ -153,10 +153,7 @@ void WindowsConsoleDevice::Impl::Close(const Screen* finalScreen) {
 }
 
 void WindowsConsoleDevice::Impl::ShowWarnings() {
-  if (options.warnings.empty()) return;
-  std::fputs(options.warnings.c_str(), stderr);
-  std::fflush(stderr);
-  options.warnings.clear();
+  SayKeptLines(options.warnings);
 }
 
 // --- the device ---

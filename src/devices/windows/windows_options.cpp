@@ -26,17 +26,15 @@ WindowsConsoleOptions WindowsConsoleOptionsFrom(const char* console, const char*
     } else if (std::strcmp(console, "vt") == 0) {
       options.output = ConsoleOutput::Vt;
     } else {
-      options.warnings += "kelvara: KELVARA_CONSOLE=" + Escaped(console) +
-                          " is not known (\"classic\" or \"vt\"); the console's own kind is "
-                          "taken\n";
+      options.warnings += UnknownSettingLine("KELVARA_CONSOLE", console, "classic", "vt",
+                                             "the console's own kind is taken");
     }
   }
   if (sound && *sound) {
     if (std::strcmp(sound, "off") == 0) {
       options.sound = false;
     } else if (std::strcmp(sound, "on") != 0) {
-      options.warnings +=
-          "kelvara: KELVARA_SOUND=" + Escaped(sound) + " is not known (\"on\" or \"off\"); on\n";
+      options.warnings += UnknownSettingLine("KELVARA_SOUND", sound, "on", "off", "on");
     }
   }
   return options;
